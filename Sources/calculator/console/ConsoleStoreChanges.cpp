@@ -37,20 +37,16 @@ std::pair<qsizetype, qsizetype> rebase(qsizetype at, qsizetype remove, const Spa
     return {their.at + their.inserted, 0};
 }
 
-QStringList mergeList(const QStringList& base, const QStringList& theirs, const QStringList& mine) {
-    if (mine == base) return theirs;
-    if (theirs == base) return mine;
-    const ListEdit ours = listEdit(base, mine, 0), their = listEdit(base, theirs, 0);
-    const auto [at, remove] = rebase(ours.at, ours.remove, {their.at, their.remove, their.insert.size()});
-    return theirs.mid(0, at) + ours.insert + theirs.mid(at + remove);
-}
-
-// The log's entries merged as mergeList does, with where each entry of theirs and of mine stands
-// in the result (-1: it is not there), so the document's marks can follow their entries.
+// The log's entries merged (mine's change of base put on theirs' as rebase places it), with where
+// each entry of base, theirs and mine stands in the result (-1: it is not there), so the
+// document's marks and the alignment letters can follow their entries.
 struct EntryMerge {
     QStringList list;
     QList<qsizetype> theirs;
     QList<qsizetype> mine;
+    QList<qsizetype> base;
+    // Where each entry of mine stood in base (-1: mine added it).
+    QList<qsizetype> mineInBase;
 };
 
 // Where each entry of `before` stands in `after`, matched in order (-1: not there); each step
@@ -94,17 +90,40 @@ EntryMerge mergeEntries(const QStringList& base, const QStringList& theirs, cons
         const qsizetype in = kept[j - their.at];
         return in < 0 ? -1 : fromTheirs(their.at + in);
     };
-    EntryMerge out{theirs.mid(0, at) + ours.insert + theirs.mid(at + remove), {}, {}};
+    EntryMerge out{theirs.mid(0, at) + ours.insert + theirs.mid(at + remove), {}, {}, {}, {}};
     for (qsizetype k = 0; k < theirs.size(); ++k)
         out.theirs.append(fromTheirs(k));
     for (qsizetype i = 0; i < mine.size(); ++i) {
-        if (i < ours.at)
-            out.mine.append(fromBase(i));
-        else if (i < ours.at + added)
-            out.mine.append(at + (i - ours.at));
-        else
-            out.mine.append(fromBase(i - added + ours.remove));
+        const qsizetype j = i < ours.at ? i : i < ours.at + added ? -1 : i - added + ours.remove;
+        out.mine.append(j < 0 ? at + (i - ours.at) : fromBase(j));
+        out.mineInBase.append(j);
     }
+    for (qsizetype j = 0; j < base.size(); ++j)
+        out.base.append(fromBase(j));
+    return out;
+}
+
+// Each entry's alignment letter goes where its entry goes: theirs' letter, or mine's where mine
+// added the entry or gave it another letter than base's (a missing letter reads as left). The list
+// ends with the last entry either side has a letter for.
+QStringList mergeAligns(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
+                        const EntryMerge& entries) {
+    if (mine.aligns == base.aligns && mine.commands == base.commands) return theirs.aligns;
+    if (theirs.aligns == base.aligns && theirs.commands == base.commands) return mine.aligns;
+    const QString left = QStringLiteral("l");
+    QList<std::optional<QString>> letters(entries.list.size());
+    for (qsizetype k = 0; k < theirs.aligns.size() && k < entries.theirs.size(); ++k)
+        if (entries.theirs[k] >= 0) letters[entries.theirs[k]] = theirs.aligns[k];
+    for (qsizetype i = 0; i < mine.aligns.size() && i < entries.mine.size(); ++i) {
+        const qsizetype j = entries.mineInBase[i];
+        if (entries.mine[i] >= 0 && (j < 0 || mine.aligns[i] != base.aligns.value(j, left)))
+            letters[entries.mine[i]] = mine.aligns[i];
+    }
+    while (!letters.isEmpty() && !letters.last())
+        letters.removeLast();
+    QStringList out;
+    for (const auto& letter : letters)
+        out.append(letter.value_or(left));
     return out;
 }
 
@@ -211,6 +230,133 @@ QList<EntryRun> entryRuns(const ConsoleText& text) {
     return out;
 }
 
+// What a document shows, piece by piece: each log entry (its mark), each formula block (its
+// characters), each with the line feed after it, and each line of the rest. A piece is named by its
+// entry's place, its block's id or its line's text, and by how often that name came before, so one
+// piece has one name in every copy of the document.
+struct Piece {
+    QString name;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// Without `lines`, the entries and blocks only.
+QList<Piece> pieces(const ConsoleText& text, bool lines = true) {
+    struct Marked {
+        QString name;
+        qsizetype start, end;
+    };
+    QList<Marked> marked;
+    for (const ConsoleSpan& span : text.spans) {
+        if (!span.logIndex && !span.blockUnit) continue;
+        const QString name = span.logIndex ? QStringLiteral("entry %1").arg(*span.logIndex)
+                                           : QStringLiteral("block %1").arg(*span.blockUnit);
+        if (!marked.isEmpty() && marked.last().name == name && marked.last().end == span.start)
+            marked.last().end = span.start + span.length;
+        else
+            marked.append({name, span.start, span.start + span.length});
+    }
+    QList<Piece> out;
+    QHash<QString, int> seen;
+    auto add = [&](const QString& name, qsizetype start, qsizetype end) {
+        out.append({name + QStringLiteral(" #") + QString::number(seen[name]++), start, end});
+    };
+    auto addLines = [&](qsizetype from, qsizetype to) {
+        while (lines && from < to) {
+            const qsizetype feed = text.text.indexOf(u'\n', from);
+            const qsizetype end = feed < 0 || feed >= to ? to : feed + 1;
+            add(QStringLiteral("line ") + text.text.mid(from, end - from), from, end);
+            from = end;
+        }
+    };
+    qsizetype done = 0;
+    for (qsizetype k = 0; k < marked.size(); ++k) {
+        Marked& m = marked[k];
+        const bool nextStartsThere = k + 1 < marked.size() && marked[k + 1].start == m.end;
+        if (!nextStartsThere && m.end < text.text.size() && text.text[m.end] == u'\n') ++m.end;
+        addLines(done, m.start);
+        add(m.name, m.start, m.end);
+        done = m.end;
+    }
+    addLines(done, text.text.size());
+    return out;
+}
+
+// The document both sides' pieces make, when both changed one stretch of base: theirs' pieces in
+// their order, each of mine's that theirs has not right before the next one theirs has (at the end
+// when none follows). A piece one side removed goes unless the other changed it (its text or its
+// look; an output drawn again is no change); a piece both show is shown once, as mine shows it
+// when mine changed it. The three documents mark their entries by their places in the merged list.
+ConsoleText piecesOfBoth(const ConsoleText& base, const ConsoleText& theirs, const ConsoleText& mine) {
+    const QList<Piece> B = pieces(base), T = pieces(theirs);
+    QList<Piece> M = pieces(mine);
+    QHash<QString, qsizetype> inBase, inTheirs, inMine;
+    for (qsizetype k = 0; k < B.size(); ++k)
+        inBase.insert(B[k].name, k);
+    // A line both sides added (each cleared the context, say) is two lines; an entry or a block
+    // has one name in the folder, so both show the same one.
+    for (Piece& p : M)
+        if (p.name.startsWith(QLatin1String("line ")) && !inBase.contains(p.name))
+            p.name += QStringLiteral(" mine");
+    for (qsizetype k = 0; k < T.size(); ++k)
+        inTheirs.insert(T[k].name, k);
+    for (qsizetype k = 0; k < M.size(); ++k)
+        inMine.insert(M[k].name, k);
+    auto slice = [](const ConsoleText& text, const Piece& p) {
+        return consoletext::slice(text, p.start, p.end - p.start);
+    };
+    // 0: as base has it; 1: only drawn again; 2: changed (or new).
+    auto change = [&](const ConsoleText& side, const Piece& p) {
+        const auto was = inBase.constFind(p.name);
+        if (was == inBase.constEnd()) return 2;
+        const ConsoleText a = slice(base, B[*was]), b = slice(side, p);
+        if (a == b) return 0;
+        return a.text == b.text && a.spans == b.spans ? 1 : 2;
+    };
+    QHash<QString, QList<qsizetype>> before; // a piece of theirs -> mine's to put before it
+    QList<qsizetype> waiting;
+    for (qsizetype k = 0; k < M.size(); ++k) {
+        if (inTheirs.contains(M[k].name))
+            before.insert(M[k].name, std::exchange(waiting, {}));
+        else if (change(mine, M[k]) == 2)
+            waiting.append(k);
+    }
+    ConsoleText out;
+    auto put = [&out](const ConsoleText& piece) {
+        endLine(out);
+        append(out, piece);
+    };
+    for (const Piece& t : T) {
+        for (qsizetype k : before.value(t.name))
+            put(slice(mine, M[k]));
+        const auto m = inMine.constFind(t.name);
+        if (m != inMine.constEnd()) {
+            const int ours = change(mine, M[*m]), their = change(theirs, t);
+            put(ours == 2 || (ours == 1 && their < 2) ? slice(mine, M[*m]) : slice(theirs, t));
+        } else if (!inBase.contains(t.name) || change(theirs, t) == 2)
+            put(slice(theirs, t));
+    }
+    for (qsizetype k : waiting)
+        put(slice(mine, M[k]));
+    return out;
+}
+
+// Whether a formula block is shown in two places.
+bool blockTwice(const ConsoleText& text) {
+    QSet<qint64> shown;
+    std::optional<qint64> last;
+    qsizetype lastEnd = -1;
+    for (const ConsoleSpan& span : text.spans) {
+        if (span.blockUnit && !(span.blockUnit == last && span.start == lastEnd)) {
+            if (shown.contains(*span.blockUnit)) return true;
+            shown.insert(*span.blockUnit);
+        }
+        last = span.blockUnit;
+        lastEnd = span.start + span.length;
+    }
+    return false;
+}
+
 // Each entry shown once at most, and in the list's order.
 bool onceInOrder(const QList<EntryRun>& runs) {
     qint64 last = -1;
@@ -230,12 +376,28 @@ bool onOwnLines(const ConsoleText& text, const QList<EntryRun>& runs) {
     return true;
 }
 
+// The text each entry and block of the document shows, by its piece's name, without its line feed.
+QHash<QString, QString> shownTexts(const ConsoleText& text) {
+    QHash<QString, QString> out;
+    for (const Piece& p : pieces(text, false))
+        out.insert(p.name, text.text.mid(p.start, p.end - p.start)
+                               .chopped(p.end > p.start && text.text[p.end - 1] == u'\n' ? 1 : 0));
+    return out;
+}
+
 // Whether the spliced texts of both show the log worse than either did: an entry twice or out of
-// the list's order, or an entry run into another line where both had each on lines of its own (a
-// user may have typed next to an entry: that is left as it is).
-bool entriesSpoilt(const ConsoleText& merged, const QList<EntryRun>& runs, const ConsoleText& theirs,
-                   const ConsoleText& mine) {
+// the list's order, a block twice, an entry or block with a text neither side shows (parts of both
+// sides' copies run together), or an entry run into another line where both had each on lines of
+// its own (a user may have typed next to an entry: that is left as it is). All three documents
+// mark their entries by their places in the merged list.
+bool spoilt(const ConsoleText& merged, const ConsoleText& theirs, const ConsoleText& mine) {
+    const QList<EntryRun> runs = entryRuns(merged);
     if (!onceInOrder(runs)) return true;
+    if (blockTwice(merged) && !blockTwice(theirs) && !blockTwice(mine)) return true;
+    const QHash<QString, QString> their = shownTexts(theirs), ours = shownTexts(mine);
+    const QHash<QString, QString> shown = shownTexts(merged);
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+        if (their.value(it.key()) != *it && ours.value(it.key()) != *it) return true;
     return !onOwnLines(merged, runs) && onOwnLines(theirs, entryRuns(theirs)) &&
            onOwnLines(mine, entryRuns(mine));
 }
@@ -456,18 +618,28 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
         moveEntries(moved, entries.theirs);
         if (!edit || consoletext::apply(moved, *edit)) edit = consoletext::diff(theirs.log, moved);
     }
-    // Where mine went over entries theirs has too (a whole log drawn again), the spliced texts
-    // show those entries twice or run one into another line: the log is laid out again.
-    if (ConsoleText merged = theirs.log; edit && consoletext::apply(merged, *edit))
-        if (const QList<EntryRun> runs = entryRuns(merged); entriesSpoilt(merged, runs, theirs.log, mine.log))
-            edit = consoletext::diff(theirs.log, putEntriesInOrder(merged, runs));
+    // Where mine went over pieces theirs changed too (a whole log drawn again, blocks evaluated
+    // again), the spliced texts show them twice or run them together: the document is made again
+    // from both sides' pieces, and the entries put in the list's order.
+    if (ConsoleText merged = theirs.log; edit && consoletext::apply(merged, *edit)) {
+        ConsoleText was = base.log, their = theirs.log, ours = mine.log;
+        moveEntries(was, entries.base);
+        moveEntries(their, entries.theirs);
+        moveEntries(ours, entries.mine);
+        if (spoilt(merged, their, ours)) {
+            ConsoleText both = piecesOfBoth(was, their, ours);
+            if (const QList<EntryRun> runs = entryRuns(both); !onceInOrder(runs))
+                both = putEntriesInOrder(both, runs);
+            edit = consoletext::diff(theirs.log, both);
+        }
+    }
     out.vars = mergeMap(base.vars, theirs.vars, mine.vars, sameNumber);
     out.funcs = mergeMap(base.funcs, theirs.funcs, mine.funcs, std::equal_to<QString>());
     out.hiddenFrames =
         mergeMap(base.hiddenFrames, theirs.hiddenFrames, mine.hiddenFrames, std::equal_to<ConsoleText>());
     out.history = mergeHistory(base.history, theirs.history, mine.history, historyKept);
     out.commands = entries.list;
-    out.aligns = mergeList(base.aligns, theirs.aligns, mine.aligns);
+    out.aligns = mergeAligns(base, theirs, mine, entries);
     out.light = mine.light != base.light ? mine.light : theirs.light;
     return out;
 }

@@ -92,12 +92,14 @@ QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& 
 // change inside one block that theirs still has as base had it goes into that block wherever it
 // now stands. Log entries are marked (and linked) in each document by their places in its own
 // list: the marks of both go to where their entries stand in the merged list, and a mark of an
-// entry the merged list no longer has is dropped, so none names another entry. Where the spliced
-// texts would show an entry twice, out of the merged list's order or on another entry's line (one
-// side drew its whole log again), the entries are laid out again: each once, in the list's order,
-// on lines of its own, the rest of the document kept. Both states number
-// their blocks alike (savedIds, renumber). `edit` is the change of theirs'
-// document that gives the result's (the result's log is theirs').
+// entry the merged list no longer has is dropped, so none names another entry; each entry's
+// alignment letter goes with its entry. Where the spliced texts would show an entry or a block
+// twice, run parts of both sides' copies together, or put an entry out of the merged list's order
+// or on another entry's line (both drew the log or evaluated the blocks again), the document is
+// made again piece by piece: every entry, block and other line once, in theirs' order with mine's
+// new pieces before the next piece both show, as the side that changed it shows it, and the
+// entries in the list's order. Both states number their blocks alike (savedIds, renumber). `edit`
+// is the change of theirs' document that gives the result's (the result's log is theirs').
 ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
                    const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,
                    qsizetype historyKept);

@@ -1,6 +1,7 @@
 // The console's saved state in its store: images encoded once, a save that writes what changed,
 // the store equal to the document after every kind of change, and a console killed while typing
 // that loses at most the line it was entering.
+#include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
@@ -304,7 +306,9 @@ namespace {
 
 // What a user does in one of two consoles on one folder.
 struct Step {
-    enum Kind { enter, enterFirst, open, close };
+    // block: a formula block at the end; alignRight: the entry with the line right-aligned, and
+    // the log's list read again from the document, as the next log operation does.
+    enum Kind { enter, enterFirst, block, alignRight, open, close };
     int console;
     Kind kind;
     QString line = {};
@@ -333,9 +337,22 @@ public:
             w.console->restoreOnce();
         }
         if (step.kind == Step::open) return;
-        if (step.kind == Step::enterFirst) w.console->consoleInsertIndex = 0;
-        w.console->submitConsoleEntry(step.line);
-        w.console->saveConsoleState();
+        ConsoleWorkspace& ws = *w.console;
+        if (step.kind == Step::block) {
+            ws.insertFormulaBlock(step.line, textLength(ws.document));
+        } else if (step.kind == Step::alignRight) {
+            const auto run = firstRun(ws.document, LogIndex, ws.session.consoleCommands.indexOf(step.line));
+            ASSERT_TRUE(run);
+            QTextCursor cursor(&ws.document);
+            cursor.setPosition(run->start);
+            cursor.setPosition(run->end(), QTextCursor::KeepAnchor);
+            consoleformat::setConsoleAlign(cursor, Qt::AlignRight);
+            ws.harvestConsoleDocument();
+        } else {
+            if (step.kind == Step::enterFirst) ws.consoleInsertIndex = 0;
+            ws.submitConsoleEntry(step.line);
+        }
+        ws.saveConsoleState();
     }
     const QStringList* commands(int console) const {
         const Window& w = windows_[console];
@@ -388,7 +405,9 @@ QList<ShownEntry> shownEntries(const ConsoleText& log) {
 // Two consoles on one folder enter log entries in turn: two windows of one program, a window
 // opened again, two copies of the program. Every entry of both is in the folder afterwards, and
 // the document shows each entry once, in the list's order, on lines of its own, with its mark
-// naming its own command, also where one console's entry went in before the other's.
+// naming its own command, also where one console's entry went in before the other's. Each formula
+// block is shown once, and a right-aligned line stays right-aligned and the others left, also
+// where both drew the log again and in random orders of the same steps.
 TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
     using K = Step::Kind;
     const QList<Step> inTurn{{0, K::enter, "# a0"}, {1, K::enter, "# b0"}, {0, K::enter, "# a1"},
@@ -400,26 +419,61 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
                                {1, K::enter, "# b0"}, {0, K::close},         {0, K::open},
                                {0, K::enter, "# a2"}, {1, K::enter, "# b1"}, {1, K::close},
                                {0, K::enter, "# a3"}};
-    const struct {
-        const char* name;
+    // Both draw the log again around a formula block, and one then appends.
+    const QList<Step> bothFirst{{0, K::enter, "# a0"}, {0, K::block, "x = 1"},     {0, K::enter, "# a1"},
+                                {1, K::open},          {1, K::enterFirst, "# b0"}, {0, K::enterFirst, "# a2"},
+                                {1, K::enter, "# b1"}, {0, K::block, "y = x + 1"}, {0, K::enter, "# a3"}};
+    // One right-aligns a line while the other puts an entry first and then appends.
+    const QList<Step> aligned{{0, K::enter, "# a0"},      {0, K::enter, "# a1"},      {1, K::open},
+                              {1, K::alignRight, "# a1"}, {0, K::enterFirst, "# a2"}, {1, K::enter, "# b0"},
+                              {0, K::enter, "# a3"}};
+    struct Case {
+        std::string name;
         bool oneStore;
         QList<Step> steps;
-    } cases[] = {
+    };
+    QList<Case> cases{
         {"two windows in turn", true, inTurn},
         {"two copies in turn", false, inTurn},
         {"a window's entry before the other's", true, firstBefore},
         {"a copy's entry before the other's", false, firstBefore},
         {"windows closed and opened again", true, reopened},
+        {"two windows draw the log again around a block", true, bothFirst},
+        {"two copies draw the log again around a block", false, bothFirst},
+        {"a window's right-aligned line and the other's entry before it", true, aligned},
+        {"a copy's right-aligned line and the other's entry before it", false, aligned},
     };
+    // Both consoles in a random order: entries at the end and first, blocks, aligned lines.
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        QList<Step> steps;
+        for (int i = 0; i < 14; ++i) {
+            const int console = int(random() % 2);
+            const auto kind =
+                std::array{K::enter, K::enter, K::enterFirst, K::block, K::alignRight}[random() % 5];
+            const QString line = kind == K::block        ? QStringLiteral("v%1x%2 = %2").arg(console).arg(i)
+                                 : kind == K::alignRight ? QString()
+                                                         : QStringLiteral("# c%1e%2").arg(console).arg(i);
+            steps.append({console, kind, line});
+        }
+        cases.append({"random " + std::to_string(seed), seed % 2 == 0, steps});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString folder = dir.filePath("console");
-        QStringList entered;
+        QStringList entered, blocks, right;
         {
             Consoles consoles(folder, c.oneStore);
-            for (const Step& step : c.steps) {
+            for (Step step : c.steps) {
+                if (step.kind == K::alignRight && step.line.isEmpty()) {
+                    const QStringList* own = consoles.commands(step.console);
+                    if (!own || own->isEmpty()) continue;
+                    step.line = own->value(qsizetype(own->size() / 2));
+                }
                 consoles.run(step);
+                if (step.kind == K::block) blocks << step.line;
+                if (step.kind == K::alignRight) right << step.line;
                 if (step.kind == K::enter || step.kind == K::enterFirst) {
                     entered << step.line;
                     // The console itself still shows its own entries.
@@ -453,6 +507,35 @@ TEST(ConsoleSharing, TwoConsolesOfOneFolderKeepEveryEntryOnItsOwnCommand) {
         for (qint64 i = 0; i < state.commands.size(); ++i)
             inOrder << i;
         EXPECT_EQ(marks, inOrder) << state.log.text.toStdString();
+        // Each formula block once, under an id of its own.
+        QStringList shownBlocks;
+        QList<qint64> ids;
+        qsizetype blockEnd = -1;
+        for (const ConsoleSpan& span : state.log.spans) {
+            if (!span.blockUnit) continue;
+            if (ids.isEmpty() || ids.last() != *span.blockUnit || span.start != blockEnd) {
+                EXPECT_FALSE(ids.contains(*span.blockUnit)) << "block " << *span.blockUnit << " shown twice";
+                ids << *span.blockUnit;
+                shownBlocks << span.blockSource.value_or(QString());
+            }
+            blockEnd = span.start + span.length;
+        }
+        shownBlocks.sort();
+        blocks.sort();
+        EXPECT_EQ(shownBlocks, blocks) << state.log.text.toStdString();
+        // A line's alignment stays with it, in the list and in the document.
+        for (qsizetype i = 0; i < state.commands.size(); ++i) {
+            const bool isRight = right.contains(state.commands[i]);
+            EXPECT_EQ(consoleformat::consoleAlignment(state.aligns, i),
+                      isRight ? Qt::AlignRight : Qt::AlignLeft)
+                << state.commands[i].toStdString() << " in " << state.aligns.join(' ').toStdString();
+            for (const ConsoleSpan& span : state.log.spans)
+                if (span.logIndex == i) {
+                    EXPECT_EQ(span.align == ConsoleAlign::Right, isRight)
+                        << state.commands[i].toStdString() << " shown with another alignment";
+                }
+        }
+        EXPECT_LE(state.aligns.size(), state.commands.size()) << state.aligns.join(' ').toStdString();
     }
 }
 

@@ -656,11 +656,15 @@ TEST_F(ConsoleStoreTest, AJournalAtTheBoundIsReadAndOneByteMoreIsPutAside) {
 namespace {
 
 // A log of lines: a line with an entry number is that entry's mark; a line feed with a colour is
-// one its paragraph gave another look.
+// one its paragraph gave another look. A line with a block id is a formula block of that command,
+// with its output (an image) after the command when there is one. The alignment is the paragraph's.
 struct LogLine {
     QString text;
     std::optional<qint64> entry = {};
     QString lineFeedColor = {};
+    std::optional<qint64> block = {};
+    QByteArray output = {};
+    ConsoleAlign align = ConsoleAlign::None;
 };
 
 ConsoleState logOf(const QStringList& commands, const QList<LogLine>& lines) {
@@ -669,14 +673,24 @@ ConsoleState logOf(const QStringList& commands, const QList<LogLine>& lines) {
     for (const LogLine& line : lines) {
         ConsoleSpan span;
         span.start = s.log.text.size();
-        span.length = line.text.size();
         span.logIndex = line.entry;
+        span.align = line.align;
         s.log.text += line.text;
+        if (line.block) {
+            span.blockUnit = line.block;
+            span.blockSource = line.text;
+        }
+        if (!line.output.isEmpty()) {
+            s.log.images.append({s.log.text.size(), line.output});
+            s.log.text += QChar::ObjectReplacementCharacter;
+        }
+        span.length = s.log.text.size() - span.start;
         if (span.length > 0) s.log.spans.append(span);
         ConsoleSpan feed;
         feed.start = s.log.text.size();
         feed.length = 1;
         feed.color = line.lineFeedColor;
+        feed.align = line.align;
         s.log.text += u'\n';
         s.log.spans.append(feed);
     }
@@ -744,5 +758,157 @@ TEST(ConsoleMerge, ALogDrawnAgainShowsEachEntryOnceInTheListsOrder) {
                 EXPECT_EQ(QStringLiteral("# ") + log.text.mid(span.start, span.length),
                           merged.commands[*span.logIndex]);
             }
+    }
+}
+
+// Both consoles changed one stretch of the document: each drew its log again with an entry put
+// first, or evaluated its blocks again, and one then added or aligned something. The merged
+// document shows every entry, block and other line once, in order, with the output and the
+// alignment the changing side gave it, and nothing either side entered is lost.
+TEST(ConsoleMerge, BothChangingOneStretchShowEveryPieceOnce) {
+    const auto R = ConsoleAlign::Right;
+    const struct {
+        const char* name;
+        QStringList baseCommands;
+        QList<LogLine> base;
+        QStringList theirCommands;
+        QList<LogLine> theirs;
+        QStringList myCommands;
+        QList<LogLine> mine;
+        QStringList lines;
+        QList<QByteArray> outputs;
+        QStringList rightAligned;
+    } cases[] = {
+        {"both put an entry first around a block and a line of no entry",
+         {"# a0", "# a1"},
+         {{"a0", 0}, {"context cleared"}, {"x = 1", {}, {}, 5, "1"}, {"a1", 1}},
+         {"# t", "# a0", "# a1"},
+         {{"t", 0}, {"a0", 1}, {"context cleared"}, {"x = 1", {}, {}, 5, "1"}, {"a1", 2}},
+         {"# m", "# a0", "# a1"},
+         {{"m", 0}, {"a0", 1}, {"context cleared"}, {"x = 1", {}, {}, 5, "1"}, {"a1", 2}},
+         {"t", "m", "a0", "context cleared", "x = 1\uFFFC", "a1"},
+         {"1"},
+         {}},
+        {"both evaluate the blocks again, one after a new first block, and mine adds one",
+         {},
+         {{"x = 2", {}, {}, 1, "2"}, {"y = x^2", {}, {}, 2, "4"}},
+         {},
+         {{"x = 3", {}, {}, 4, "3"}, {"y = x^2", {}, {}, 2, "9"}},
+         {},
+         {{"x = 2", {}, {}, 1, "2 dark"},
+          {"y = x^2", {}, {}, 2, "4 dark"},
+          {"z = y + 1", {}, {}, 3, "5 dark"}},
+         {"x = 3\uFFFC", "y = x^2\uFFFC", "z = y + 1\uFFFC"},
+         {"3", "4 dark", "5 dark"},
+         {}},
+        {"both put an entry first and cleared the context",
+         {"# a0"},
+         {{"a0", 0}},
+         {"# t", "# a0"},
+         {{"t", 0}, {"a0", 1}, {"context cleared"}},
+         {"# m", "# a0"},
+         {{"m", 0}, {"a0", 1}, {"context cleared"}},
+         {"t", "m", "a0", "context cleared", "context cleared"},
+         {},
+         {}},
+        {"their entry first, my line right-aligned",
+         {"# a0", "# a1"},
+         {{"a0", 0}, {"a1", 1}},
+         {"# t", "# a0", "# a1"},
+         {{"t", 0}, {"a0", 1}, {"a1", 2}},
+         {"# a0", "# a1"},
+         {{"a0", 0}, {"a1", 1, {}, {}, {}, R}},
+         {"t", "a0", "a1"},
+         {},
+         {"a1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConsoleState base = logOf(c.baseCommands, c.base), theirs = logOf(c.theirCommands, c.theirs),
+                           mine = logOf(c.myCommands, c.mine);
+        std::optional<ConsoleTextEdit> edit;
+        const ConsoleState merged =
+            consolestore::merge(base, theirs, mine, consoletext::diff(base.log, mine.log), edit, 100);
+        ConsoleText log = theirs.log;
+        ASSERT_TRUE(!edit || consoletext::apply(log, *edit));
+        EXPECT_EQ(log.text.split(u'\n', Qt::SkipEmptyParts).join(" | ").toStdString(),
+                  c.lines.join(" | ").toStdString());
+        QList<QByteArray> outputs;
+        for (const ConsoleImage& image : log.images)
+            outputs << image.png;
+        EXPECT_EQ(outputs, c.outputs);
+        QList<qint64> ids;
+        for (const ConsoleSpan& span : log.spans) {
+            const QString shown = log.text.mid(span.start, span.length);
+            if (span.blockUnit && (ids.isEmpty() || ids.last() != *span.blockUnit)) ids << *span.blockUnit;
+            if (span.logIndex) {
+                ASSERT_LT(*span.logIndex, merged.commands.size());
+                EXPECT_EQ(QStringLiteral("# ") + shown, merged.commands[*span.logIndex]);
+            }
+            if (shown.trimmed().isEmpty()) continue;
+            EXPECT_EQ(span.align == R, c.rightAligned.contains(shown.trimmed())) << shown.toStdString();
+        }
+        EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size()) << "a block shown twice";
+    }
+}
+
+// Each entry's alignment letter goes where its entry goes in the merged list, whichever side put
+// entries before it or gave it the letter, and the list is never longer than the log.
+TEST(ConsoleMerge, AnAlignmentFollowsItsEntry) {
+    const struct {
+        const char* name;
+        QStringList baseCommands, baseAligns, theirCommands, theirAligns, myCommands, myAligns;
+        QMap<QString, QString> expected; // entry -> its letter
+    } cases[] = {
+        {"their entry first, my line right-aligned",
+         {"a0", "a1"},
+         {"l", "l"},
+         {"t", "a0", "a1"},
+         {"l", "l", "l"},
+         {"a0", "a1"},
+         {"l", "r"},
+         {{"t", "l"}, {"a0", "l"}, {"a1", "r"}}},
+        {"my entry first, their line centred",
+         {"a0", "a1"},
+         {"l", "l"},
+         {"a0", "a1"},
+         {"c", "l"},
+         {"m", "a0", "a1"},
+         {"l", "l", "l"},
+         {{"m", "l"}, {"a0", "c"}, {"a1", "l"}}},
+        {"an older list without letters, each side adds an entry",
+         {"a0", "a1"},
+         {},
+         {"a0", "a1", "b"},
+         {"l", "l", "l"},
+         {"m", "a0", "a1"},
+         {"l", "l", "r"},
+         {{"m", "l"}, {"a0", "l"}, {"a1", "r"}, {"b", "l"}}},
+        {"both put a new entry first, centred and right-aligned",
+         {"a0"},
+         {"l"},
+         {"t", "a0"},
+         {"c", "l"},
+         {"m", "a0"},
+         {"r", "l"},
+         {{"t", "c"}, {"m", "r"}, {"a0", "l"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleState base, theirs, mine;
+        base.commands = c.baseCommands;
+        base.aligns = c.baseAligns;
+        theirs.commands = c.theirCommands;
+        theirs.aligns = c.theirAligns;
+        mine.commands = c.myCommands;
+        mine.aligns = c.myAligns;
+        std::optional<ConsoleTextEdit> edit;
+        const ConsoleState merged = consolestore::merge(base, theirs, mine, std::nullopt, edit, 100);
+        ASSERT_EQ(merged.commands.size(), c.expected.size());
+        EXPECT_LE(merged.aligns.size(), merged.commands.size()) << merged.aligns.join(' ').toStdString();
+        for (qsizetype i = 0; i < merged.commands.size(); ++i)
+            EXPECT_EQ(merged.aligns.value(i, QStringLiteral("l")).toStdString(),
+                      c.expected.value(merged.commands[i]).toStdString())
+                << merged.commands[i].toStdString() << " in " << merged.aligns.join(' ').toStdString();
     }
 }
