@@ -1,8 +1,9 @@
 // Recomputing a console document of 200 formula blocks: every block evaluated, typeset and
 // written back in place; a skin change of 200 and 1,000 blocks shown in a view; and one Enter in
 // a console of 200 and 1,000 blocks with plots, with its save on its own, as the program saves
-// (a store on disk and the defaults in a file), and reading a store of 1,000 saves at start, on the
-// offscreen platform.
+// (a store on disk and the defaults in a file), reading a store of 1,000 saves at start, and merging
+// two consoles' saves that both redrew a log of 200 to 4,000 entries, on the offscreen platform.
+#include "calculator/console/ConsoleStoreChanges.h"
 #include "calculator/console/ConsoleWorkspace.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
@@ -277,6 +278,49 @@ void BM_StoreLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Two consoles of one folder that both put an entry before a log of N entries and blocks (each
+// redrew the whole log): the save that finds the other's first lays the log out again piece by
+// piece.
+ConsoleState redrawnLog(const QString& first, int entries) {
+    ConsoleState s;
+    auto line = [&s](const QString& text, std::optional<qint64> entry, std::optional<qint64> block) {
+        ConsoleSpan span;
+        span.start = s.log.text.size();
+        span.logIndex = entry;
+        s.log.text += text;
+        if (block) {
+            span.blockUnit = block;
+            span.blockSource = text;
+        }
+        span.length = s.log.text.size() - span.start;
+        s.log.spans.append(span);
+        s.log.text += u'\n';
+    };
+    qint64 entry = 0;
+    if (!first.isEmpty()) {
+        s.commands << QStringLiteral("# ") + first;
+        line(first, entry++, std::nullopt);
+    }
+    for (int i = 0; i < entries; ++i) {
+        s.commands << QStringLiteral("# e%1").arg(i);
+        line(QStringLiteral("e%1").arg(i), entry++, std::nullopt);
+        line(QStringLiteral("x%1 = %1").arg(i), std::nullopt, i + 1);
+    }
+    return s;
+}
+
+void BM_MergeBothRedrew(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const ConsoleState base = redrawnLog({}, n), theirs = redrawnLog(QStringLiteral("t"), n),
+                       mine = redrawnLog(QStringLiteral("m"), n);
+    const auto mineEdit = consoletext::diff(base.log, mine.log);
+    for (auto _ : state) {
+        std::optional<ConsoleTextEdit> edit;
+        benchmark::DoNotOptimize(consolestore::merge(base, theirs, mine, mineEdit, edit, 100));
+    }
+}
+BENCHMARK(BM_MergeBothRedrew)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
