@@ -1,4 +1,5 @@
 #include "calculator/console/ConsoleRichText.h"
+#include "calculator/console/ConsoleDocument.h"
 #include "calculator/console/ConsoleFormatting.h"
 
 #include <QBuffer>
@@ -7,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace tovrika::consolerich {
@@ -234,9 +237,11 @@ QImage imageFromPng(const QByteArray& png) {
     return image;
 }
 
-QByteArray encodePng(const QImage& image) {
+namespace {
+
+QByteArray stampedPng(const QImage& image, double pixelsPerPoint) {
     QImage stamped = image;
-    const int dpm = int(std::lround(image.devicePixelRatio() * 72.0 / 0.0254));
+    const int dpm = int(std::lround(pixelsPerPoint * 72.0 / 0.0254));
     stamped.setDotsPerMeterX(dpm);
     stamped.setDotsPerMeterY(dpm);
     QByteArray bytes;
@@ -244,6 +249,25 @@ QByteArray encodePng(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     // Light compression: the images are small and drawn again at every recompute.
     stamped.save(&buffer, "PNG", 80);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray encodePng(const QImage& image) {
+    QByteArray bytes = stampedPng(image, image.devicePixelRatio());
+    // A picture whose PNG is larger than a saved console takes (a pasted photo) is kept smaller:
+    // refused, it would keep every later change of the console from being saved.
+    QImage smaller = image;
+    double ratio = image.devicePixelRatio();
+    while (bytes.size() > consoledoc::kMaxImageBytes && smaller.width() > 1 && smaller.height() > 1) {
+        const double scale = 0.9 * std::sqrt(double(consoledoc::kMaxImageBytes) / double(bytes.size()));
+        smaller = smaller.scaled(std::max(1, int(smaller.width() * scale)),
+                                 std::max(1, int(smaller.height() * scale)), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        ratio *= scale;
+        bytes = stampedPng(smaller, ratio);
+    }
     return bytes;
 }
 

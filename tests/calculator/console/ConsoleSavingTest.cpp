@@ -6,6 +6,7 @@
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -592,6 +593,41 @@ TEST_F(ConsoleSavingTest, ADamagedJournalKeepsTheOtherLinesAndIsToldOnce) {
         EXPECT_FALSE(capture(other.document).text.contains(told));
     }
     EXPECT_TRUE(QFile::exists(damaged + "/journal-0.log.damaged"));
+}
+
+// A picture pasted into the console whose PNG is larger than a saved console takes (noise does
+// not compress): it is kept smaller, and the lines entered after it are saved with it.
+TEST_F(ConsoleSavingTest, APastedPictureTooLargeToSaveKeepsTheLinesAfterIt) {
+    ASSERT_TRUE(ws->consoleSubmit("before = 1"));
+    QImage noise(2100, 2100, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "PNG", 80));
+    ASSERT_GT(whole.size(), consoledoc::kMaxImageBytes);
+    ws->document.addResource(QTextDocument::ImageResource, QUrl("pasted-photo"), noise);
+    QTextCursor end(&ws->document);
+    end.movePosition(QTextCursor::End);
+    end.insertImage(QStringLiteral("pasted-photo"));
+    for (const char* line : {"after = 2", "later = 3"})
+        ASSERT_TRUE(ws->consoleSubmit(line));
+    restart();
+    const QStringList kept = blockSources(ws->document);
+    for (const char* line : {"before = 1", "after = 2", "later = 3"})
+        EXPECT_TRUE(kept.contains(line)) << line << " lost";
+    const ConsoleText saved = capture(ws->document);
+    ASSERT_FALSE(saved.images.isEmpty());
+    const auto photo = std::max_element(
+        saved.images.begin(), saved.images.end(),
+        [](const ConsoleImage& a, const ConsoleImage& b) { return a.png.size() < b.png.size(); });
+    const QImage back = imageFromPng(photo->png);
+    EXPECT_LE(photo->png.size(), consoledoc::kMaxImageBytes);
+    EXPECT_GT(back.width(), 1000) << "kept smaller, not dropped";
 }
 
 namespace {
