@@ -109,22 +109,25 @@ public:
     const QString& target(const QString& rel) const { return *targets_.constFind(rel); }
 
     // Where the link at `rel` leads, as pieces from the top folder; nullopt when it leaves it,
-    // passes through something that is no folder, or goes round or through too many links.
+    // passes through something that is no folder, or goes round or through too many links, and
+    // `fault()` then says which.
     std::optional<QStringList> resolve(const QString& rel) {
         int hops = 0;
+        fault_ = QStringLiteral("a link out of the folder: ");
         // Opening the link follows the link itself first.
         return resolve(rel, BundleInstaller::maxLinkHops - 1, hops);
     }
+    const QString& fault() const { return fault_; }
 
 private:
     // `hopsLeft` is how many links the walk may pass through after `rel`; `hops` says how many it did.
     std::optional<QStringList> resolve(const QString& rel, int hopsLeft, int& hops) {
         if (const auto it = done_.constFind(rel); it != done_.cend()) {
-            if (it->second > hopsLeft) return std::nullopt;
+            if (it->second > hopsLeft) return tooMany();
             hops = it->second;
             return it->first;
         }
-        if (hopsLeft < 0 || walking_.contains(rel)) return std::nullopt;
+        if (hopsLeft < 0 || walking_.contains(rel)) return tooMany();
         walking_.insert(rel);
         QStringList at = rel.split(QLatin1Char('/'));
         at.removeLast();
@@ -154,8 +157,10 @@ private:
             struct stat st {};
             const bool last = i + 1 == pieces.size();
             if (!last && (lstat((root_ + '/' + QFile::encodeName(here)).constData(), &st) != 0 ||
-                          !S_ISDIR(st.st_mode)))
+                          !S_ISDIR(st.st_mode))) {
+                fault_ = QStringLiteral("a link through something that is no folder: ");
                 return std::nullopt;
+            }
         }
         walking_.remove(rel);
         hops = used;
@@ -163,7 +168,14 @@ private:
         return at;
     }
 
+    std::optional<QStringList> tooMany() {
+        fault_ = QStringLiteral("a link that goes round or through more than %1 links: ")
+                     .arg(BundleInstaller::maxLinkHops);
+        return std::nullopt;
+    }
+
     QByteArray root_;
+    QString fault_;
     QHash<QString, QString> targets_;
     QStringList order_;
     QSet<QString> walking_;
@@ -294,7 +306,7 @@ bool BundleInstaller::isArchive(const QString& path) {
 static bool makeLinks(LinkTree& links, const QByteArray& root, QString* why, const std::atomic<bool>* stop) {
     for (const QString& rel : links.order()) {
         if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
-        if (!links.resolve(rel)) return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
+        if (!links.resolve(rel)) return refuse(why, links.fault() + rel);
     }
     for (const QString& rel : links.order()) {
         const QByteArray path = root + '/' + QFile::encodeName(rel);

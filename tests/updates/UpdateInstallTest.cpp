@@ -462,13 +462,15 @@ TEST_F(UpdateInstallTest, NamesAndLinkTargetsAreBoundByThePathLimit) {
 }
 
 // Opening a link follows at most 40 links, the link itself included: a chain of 40 is kept and
-// opens, one of 41 is refused.
+// opens, one of 41 is refused, and so is a chain that comes back to its start, each saying so.
 TEST_F(UpdateInstallTest, LinkChainsEndAtTheSystemsLimit) {
-    for (const int length : {BundleInstaller::maxLinkHops, BundleInstaller::maxLinkHops + 1}) {
+    const int limit = BundleInstaller::maxLinkHops;
+    for (const auto& [length, round] : {std::pair{limit, false}, {limit + 1, false}, {3, true}}) {
         SCOPED_TRACE(length);
         QList<Entry> chain;
         for (int i = 1; i <= length; ++i) {
-            const QByteArray next = i == length ? "../Info.plist" : "c" + QByteArray::number(i + 1);
+            const QByteArray last = round ? QByteArray("c1") : QByteArray("../Info.plist");
+            const QByteArray next = i == length ? last : "c" + QByteArray::number(i + 1);
             chain.append({"Tovrika.app/Contents/Resources/c" + QByteArray::number(i), '2', {}, next, 0777});
         }
         QTemporaryDir target;
@@ -480,9 +482,11 @@ TEST_F(UpdateInstallTest, LinkChainsEndAtTheSystemsLimit) {
         ASSERT_TRUE(QDir(target.path()).mkdir("out"));
         QString why;
         const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
-        EXPECT_EQ(taken, length <= BundleInstaller::maxLinkHops) << qPrintable(why);
+        EXPECT_EQ(taken, length <= limit && !round) << qPrintable(why);
         if (taken) {
             EXPECT_EQ(readAll(target.filePath("out/Tovrika.app/Contents/Resources/c1")), infoPlist("2.0"));
+        } else {
+            EXPECT_TRUE(why.contains("goes round or through more than 40 links")) << qPrintable(why);
         }
     }
 }
