@@ -1268,6 +1268,10 @@
         <translation>Часть сохранённой консоли не удалось прочитать; её копия сохранена как %1</translation>
     </message>
     <message>
+        <source>The console could not be saved: %1. What you enter stays here and is saved with the next change that can be saved</source>
+        <translation>Консоль не удалось сохранить: %1. Всё введённое остаётся здесь и будет сохранено со следующим изменением, которое удастся сохранить</translation>
+    </message>
+    <message>
         <source>Delete the block</source>
         <translation>Удалить блок</translation>
     </message>

@@ -109,7 +109,14 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
     ConsoleStore* s = store();
     if (!s) return false;
     ++storeWrites_;
-    const bool saved = s->save(storedFields(), edit, this).ok();
+    const Result<bool> result = s->save(storedFields(), edit, this);
+    const bool saved = result.ok();
+    if (saved) {
+        saveFault_.clear();
+        saveFaultTold_ = false;
+    } else if (result.error().message != ConsoleStore::busyError()) {
+        saveFault_ = result.error().message;
+    }
     if (saved) {
         consoleLog = s->saved(this).log;
         // The store holds the document now: the older keys would only bring back an old one.
@@ -121,6 +128,12 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
     }
     saveSmallKeys();
     return saved;
+}
+
+std::optional<QString> ConsoleSession::untoldSaveFault() {
+    if (saveFault_.isEmpty() || saveFaultTold_) return std::nullopt;
+    saveFaultTold_ = true;
+    return saveFault_;
 }
 
 void ConsoleSession::restoreConsoleState() {

@@ -70,6 +70,9 @@ public:
     // With a store: saves the document as the saved one changed by `edit` (none: the same text);
     // consoleLog becomes that document. False when the store could not be written.
     bool saveConsoleState(const std::optional<ConsoleTextEdit>& edit);
+    // Why saves into the store fail, once per run of failures (a save that waits for another
+    // process's lock is none): nothing when the last save was made or this was told already.
+    std::optional<QString> untoldSaveFault();
     // Reads the saved state into the fields: the store's when it holds one, else the defaults'; a
     // key missing or of another type leaves its field.
     void restoreConsoleState();
@@ -90,6 +93,8 @@ private:
     platform::Defaults& defaults_;
     std::shared_ptr<ConsoleStore> store_;
     qint64 storeWrites_ = 0;
+    QString saveFault_;
+    bool saveFaultTold_ = false;
 };
 
 // The last n user-perceived characters of a text (all of it when shorter).

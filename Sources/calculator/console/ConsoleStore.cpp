@@ -711,7 +711,7 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
-        return Error{QStringLiteral("another process keeps the saved console busy")};
+        return Error{busyError()};
     }
     if (catchUp()) ++storedVersion_;
     // Another copy, or another console of this one, saved since this console last saw the folder.

@@ -86,6 +86,10 @@ public:
         int saveLockTimeoutMs = kSaveLockTimeoutMs;
     };
 
+    // What a save answers while another process holds the folder's lock: it is kept and made
+    // later, so it is no failure to tell the user about.
+    static QString busyError() { return QStringLiteral("another process keeps the saved console busy"); }
+
     explicit ConsoleStore(QString folder);
     // Folds a journal that has records into a snapshot and waits for the writes.
     ~ConsoleStore();

@@ -416,6 +416,17 @@ void ConsoleWorkspace::saveConsoleState() {
         const bool saved = session.saveConsoleState(documentEdit(*store));
         changes_ = Changes{false, 0, 0, saved ? session.storeWrites() : -1, document.imagesRevision()};
         if (!saved) session.consoleLog = capture(document);
+        // Everything stays in the window and goes with the next save that can be made; the user
+        // must know that a crash until then would lose it.
+        if (const auto fault = session.untoldSaveFault())
+            appendConsole(QStringLiteral("⚠︎ ") +
+                              QCoreApplication::translate(
+                                  "ConsolePanel", "The console could not be saved: %1. What you "
+                                                  "enter stays here and is saved with the next change "
+                                                  "that can be saved")
+                                  .arg(*fault) +
+                              QStringLiteral("\n"),
+                          look.red());
         return;
     }
     session.consoleLog = capture(document);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace tovrika;
@@ -628,6 +629,30 @@ TEST_F(ConsoleSavingTest, APastedPictureTooLargeToSaveKeepsTheLinesAfterIt) {
     const QImage back = imageFromPng(photo->png);
     EXPECT_LE(photo->png.size(), consoledoc::kMaxImageBytes);
     EXPECT_GT(back.width(), 1000) << "kept smaller, not dropped";
+}
+
+// Saves that fail (here: no file may grow, as on a full disk) are told once, in the console, and
+// what was entered meanwhile goes with the first save that can be made again.
+TEST_F(ConsoleSavingTest, FailingSavesAreToldOnceAndNothingEnteredIsLost) {
+    ASSERT_TRUE(ws->consoleSubmit("a = 1"));
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = was;
+    full.rlim_cur = 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (const char* line : {"b = 2", "c = 3"})
+        ws->consoleSubmit(line);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    const QString told = QStringLiteral("could not be saved");
+    EXPECT_EQ(ws->document.toPlainText().count(told), 1) << ws->document.toPlainText().toStdString();
+    ASSERT_TRUE(ws->consoleSubmit("d = 4"));
+    EXPECT_FALSE(ws->session.untoldSaveFault());
+    restart();
+    const QStringList kept = blockSources(ws->document);
+    for (const char* line : {"a = 1", "b = 2", "c = 3", "d = 4"})
+        EXPECT_TRUE(kept.contains(line)) << line << " lost";
 }
 
 namespace {
