@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/QuitSignals.h"
 #include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
-#include <csignal>
 #include <cstdio>
 
 using namespace tovrika;
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
         platform::services().install<platform::StatusItems>(
             std::make_shared<platform::linux_backend::SniStatusItems>());
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
     // Pinned applications, colon-separated, for a look at the bar with pins.
     QVariantList pins;
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
