@@ -349,6 +349,69 @@ TEST_F(TaskbarButtonsViewTest, DraggingReordersLiveAndDroppingOnThePinnedGroupPi
     EXPECT_DOUBLE_EQ(button(0)->alpha, 1.0);
 }
 
+// A change of an application's state while a button is dragged reaches that application's button,
+// wherever the drag has moved it, and the end of the drag keeps every button what it was.
+TEST_F(TaskbarButtonsViewTest, StateChangesDuringADragReachTheirOwnButtons) {
+    struct Case {
+        const char* what;
+        QStringList pins;
+        QStringList running; // launched as pids 1, 2, ...
+        int dragged;         // dragged past the next button
+        std::function<void(platform::sim::SimWorkspace&)> change;
+        const char* during; // the row once the change is in
+        QStringList pinnedAfter;
+        QList<qint64> orderAfter;
+    };
+    const QList<Case> cases = {
+        {"a pinned application comes to the front",
+         {"/Apps/Web.app", "/Apps/Docs.app"},
+         {"Web", "Docs"},
+         0,
+         [](auto& ws) { ws.activate(2); },
+         "Docs Web",
+         {"/Apps/Docs.app", "/Apps/Web.app"},
+         {2, 1}},
+        {"a running application is hidden",
+         {"/Apps/Web.app"},
+         {"Mail", "Notes"},
+         2,
+         [](auto& ws) { ws.hide(2); },
+         "Web | Notes Mail",
+         {"/Apps/Web.app"},
+         {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pin(c.pins);
+        for (qsizetype i = 0; i < c.running.size(); ++i)
+            launch(i + 1, c.running[i]);
+        panel().start();
+        auto* moved = button(c.dragged);
+        const QPointF from = centreInWindow(moved);
+        const QPointF past = centreInWindow(button(c.dragged + 1)) + QPointF(3, 0);
+        press(moved, from);
+        drag(moved, past);
+        c.change(*world.workspace);
+        EXPECT_EQ(rowText().toStdString(), c.during);
+        for (QWidget* w : bar()->rowWidgets()) {
+            auto* b = qobject_cast<TaskbarIconButton*>(w);
+            if (!b) continue; // the separator
+            std::optional<platform::RunningApplication> app;
+            for (const auto& a : world.workspace->runningApplications())
+                if (a.name == b->tip) app = a;
+            EXPECT_EQ(b->pid, app ? std::optional(app->pid) : std::nullopt) << b->tip.toStdString();
+            EXPECT_EQ(b->active, app && app->active) << b->tip.toStdString();
+        }
+        release(moved, past);
+        EXPECT_EQ(pinned(), c.pinnedAfter);
+        EXPECT_EQ(components().appRow.knownOrder(), c.orderAfter);
+        EXPECT_EQ(rowText().toStdString(), c.during);
+        panel().teardown(false);
+        for (qsizetype i = 0; i < c.running.size(); ++i)
+            world.workspace->terminate(i + 1);
+    }
+}
+
 TEST_F(TaskbarButtonsViewTest, ButtonSizesFollowTheClampedBarHeight) {
     launch(1, "Mail");
     const QList<std::pair<qint64, QSize>> cases = {

@@ -201,6 +201,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         w->deleteLater();
     }
     rowWidgets_.clear();
+    rowEntries_.clear();
     const int h = height_;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const RowEntry& e = row[i];
@@ -211,6 +212,7 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
             rowLayout_->addWidget(sep, 0, Qt::AlignVCenter);
             sep->show();
             rowWidgets_.append(sep);
+            rowEntries_.append(sep);
             continue;
         }
         auto* b = new TaskbarIconButton(this);
@@ -227,13 +229,14 @@ void TaskbarBar::setRow(const QList<RowEntry>& row) {
         rowLayout_->addWidget(b, 0, Qt::AlignVCenter);
         b->show();
         rowWidgets_.append(b);
+        rowEntries_.append(b);
     }
     layout()->activate(); // places the new buttons now, so hit tests see them at once
 }
 
 void TaskbarBar::updateButton(int rowIndex, const AppButton& button) {
-    if (rowIndex < 0 || rowIndex >= rowWidgets_.size()) return;
-    auto* b = qobject_cast<TaskbarIconButton*>(rowWidgets_[rowIndex]);
+    if (rowIndex < 0 || rowIndex >= rowEntries_.size()) return;
+    auto* b = qobject_cast<TaskbarIconButton*>(rowEntries_[rowIndex]);
     if (!b) return;
     applyButtonState(b, button, palette().color(QPalette::WindowText));
     configureAppButton(b, button);
@@ -295,8 +298,8 @@ void TaskbarBar::setTray(const QList<TrayItem>& items) {
 }
 
 void TaskbarBar::setBadge(int rowIndex, const std::optional<QString>& badge) {
-    if (rowIndex < 0 || rowIndex >= rowWidgets_.size()) return;
-    if (auto* b = qobject_cast<TaskbarIconButton*>(rowWidgets_[rowIndex])) b->setBadge(badge);
+    if (rowIndex < 0 || rowIndex >= rowEntries_.size()) return;
+    if (auto* b = qobject_cast<TaskbarIconButton*>(rowEntries_[rowIndex])) b->setBadge(badge);
 }
 
 void TaskbarBar::setClockText(const QString& text) {

@@ -100,7 +100,8 @@ private:
     HoverButton* leftStrip_ = nullptr;
     HoverButton* rightStrip_ = nullptr;
     QLabel* clock_ = nullptr;
-    QList<QWidget*> rowWidgets_;
+    QList<QWidget*> rowWidgets_; // in the order they stand, which a drag changes as it goes
+    QList<QWidget*> rowEntries_; // in the row's order, which the row's updates are numbered in
     QList<TaskbarIconButton*> trayButtons_;
     std::unique_ptr<QWidget> tip_;
     bool docked_ = false;

@@ -2,9 +2,12 @@
 // rest of the world, for the x11 test. Prints "row: pid pid ..." whenever the row changes and
 // "frame: x y w h" (Qt coordinates) once the bar is up, where its clock and downloads item are,
 // and whether the calendar and the downloads popup are open. Ends on SIGTERM.
+// A window counts as up once the server has shown it, not when Qt was asked to: the window
+// manager maps the bar in its own time, and a press sent before that lands on what lies beneath.
 #include "app/Settings.h"
 #include "platform/Services.h"
 #include "platform/linux/QtScheduler.h"
+#include "platform/linux/QuitSignals.h"
 #include "platform/linux/SniStatusItems.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/WindowSystemServices.h"
@@ -17,10 +20,14 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <csignal>
+#include <QWindow>
 #include <cstdio>
 
 using namespace tovrika;
+
+static bool onScreen(const QWidget* w) {
+    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -36,7 +43,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
         platform::services().install<platform::StatusItems>(
             std::make_shared<platform::linux_backend::SniStatusItems>());
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
     // Pinned applications, colon-separated, for a look at the bar with pins.
     QVariantList pins;
     for (const QString& p : qEnvironmentVariable("TOVRIKA_BAR_PINS").split(':', Qt::SkipEmptyParts))
@@ -57,7 +65,7 @@ int main(int argc, char** argv) {
             if (e.button.pid) pids << QString::number(*e.button.pid);
         QString line = "row: " + pids.join(' ');
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* bar = qobject_cast<TaskbarBar*>(w); bar && bar->isVisible()) {
+            if (auto* bar = qobject_cast<TaskbarBar*>(w); bar && onScreen(bar)) {
                 const QRect g = bar->geometry();
                 line += QString("\nframe: %1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
                 for (QWidget* b : bar->rowWidgets()) {
@@ -81,7 +89,7 @@ int main(int argc, char** argv) {
                     .arg(int(parts.downloads.isOpen()));
         // Open tray menus: each entry's centre and title.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && menu->isVisible())
+            if (auto* menu = qobject_cast<TrayMenuWidget*>(w); menu && onScreen(menu))
                 for (QAction* a : menu->actions())
                     if (a->isVisible() && !a->isSeparator()) {
                         const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());

@@ -10,6 +10,7 @@
 #include "platform/Processes.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "platform/linux/QuitSignals.h"
 #include "shell/BackendTable.h"
 #include "support/TaskbarServicesOf.h"
 #include "taskbar/TaskbarComponents.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 
 using namespace tovrika;
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
     Settings settings(platform::service<platform::Defaults>(),
                       platform::service<platform::NotificationCenter>());
     const auto vpn = test::installedVpnBridge(settings);

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -195,10 +196,24 @@ TEST(TaskbarX11, DraggingAButtonPastTheOtherReordersTheRow) {
     const QList<qint64> before = view.row;
     const QPoint from = view.buttons[0], to = view.buttons[1];
     auto n = [](int v) { return QString::number(v); };
-    // A real press, a move past the threshold, a move past the other button's centre, a release.
-    session.run("xdotool", {"mousemove", n(from.x()), n(from.y()), "mousedown", "1", "sleep", "0.2",
-                            "mousemove", n(from.x() + 8), n(from.y()), "sleep", "0.2", "mousemove",
-                            n(to.x() + 12), n(to.y()), "sleep", "0.2", "mouseup", "1"});
+    // Whether the bar shows the dragged button under the pointer at x and the other one at `other`.
+    auto shows = [&](int x, qsizetype dragged, QPoint other) {
+        return X11Session::waitFor(
+            [&] {
+                read();
+                return view.buttons.size() == 2 && std::abs(view.buttons[dragged].x() - x) <= 2 &&
+                       view.buttons[1 - dragged] == other;
+            },
+            60);
+    };
+    // A real press, a move past the threshold, a move past the other button's centre, a release;
+    // each step once the bar has shown the one before.
+    session.run("xdotool", {"mousemove", n(from.x()), n(from.y()), "mousedown", "1", "mousemove",
+                            n(from.x() + 8), n(from.y())});
+    ASSERT_TRUE(shows(from.x() + 8, 0, to)) << "the drag has started\n" << out.toStdString();
+    session.run("xdotool", {"mousemove", n(to.x() + 12), n(to.y())});
+    ASSERT_TRUE(shows(to.x() + 12, 1, from)) << "the other button made room\n" << out.toStdString();
+    session.run("xdotool", {"mouseup", "1"});
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
             read();
