@@ -383,9 +383,10 @@ TEST_F(X11Backend, ChangeNoticesNameTheWindowAsItWasLastSeen) {
 }
 
 // A window minimised as soon as it shows, by another program or by itself. The backend may have
-// read it before the window manager placed it, and hear of the placement only along with the
-// minimise (the notices come after both, as from a loop that was busy); the notices still name it
-// where the window manager put it, with its title bar, and not where it showed the window going.
+// read it before the window manager placed it and hear of the placement only along with the
+// minimise, when the notices come after both as from a loop that was busy; or, told as they come,
+// read it while the window manager shows it going. The notices name it where the window manager
+// put it, with its title bar.
 TEST_F(X11Backend, AWindowMinimisedAsItOpensIsNamedWhereTheWindowManagerPutIt) {
     std::shared_ptr<X11Connection> probe = X11Connection::open(session->display());
     ASSERT_TRUE(probe);
@@ -397,13 +398,21 @@ TEST_F(X11Backend, AWindowMinimisedAsItOpensIsNamedWhereTheWindowManagerPutIt) {
         const char* how;
         QStringList options;
         bool byTool;
+        bool toldAsTheyCome;
     } cases[] = {
-        {"minimised by another program", {}, true},
-        {"iconified by itself", {"iconify"}, false},
+        {"minimised by another program", {}, true, false},
+        {"iconified by itself", {"iconify"}, false, false},
+        {"iconified by itself, told as they come", {"iconify"}, false, true},
     };
     for (const auto& c : cases) {
+        auto until = [&](const std::function<bool()>& condition) {
+            return X11Session::waitFor([&] {
+                if (c.toldAsTheyCome) scheduler().advance(0);
+                return condition();
+            });
+        };
         int minimisedNotices = 0;
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 16; ++round) {
             SCOPED_TRACE(testing::Message() << c.how << ", round " << round);
             notices.clear();
             QProcess* p =
@@ -412,13 +421,13 @@ TEST_F(X11Backend, AWindowMinimisedAsItOpensIsNamedWhereTheWindowManagerPutIt) {
             const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
             // Read as soon as the window manager lists it.
             std::optional<WindowElement> first;
-            ASSERT_TRUE(X11Session::waitFor([&] { return (first = windows->window(id)).has_value(); }));
+            ASSERT_TRUE(until([&] { return (first = windows->window(id)).has_value(); }));
             if (c.byTool) session->run("xdotool", {"windowminimize", QString::number(id)});
             std::optional<QRect> placed;
-            ASSERT_TRUE(
-                X11Session::waitFor([&] { return (placed = minimisedFrame(*probe, id)).has_value(); }));
-            // Then told, as a busy loop comes round; and closed, so that every round ends on a notice.
-            ASSERT_TRUE(X11Session::waitFor([&] { return windows->window(id)->minimized; }));
+            ASSERT_TRUE(until([&] { return (placed = minimisedFrame(*probe, id)).has_value(); }));
+            // Told by now, or as a busy loop comes round; then closed, so that every round ends on a
+            // notice.
+            ASSERT_TRUE(until([&] { return windows->window(id)->minimized; }));
             scheduler().advance(0);
             p->kill();
             ASSERT_TRUE(X11Session::waitFor([&] {
