@@ -97,6 +97,7 @@ private:
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
+    void onConfigure(const xcb_configure_notify_event_t* n, bool announcing);
     // The client the window is or frames, with `parts` of it marked for the next read; 0 when it
     // is neither.
     quint32 markChanged(xcb_window_t window, unsigned parts);

@@ -228,10 +228,9 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
                  p->atom == ewmh->_NET_FRAME_EXTENTS)) {
                 toAnnounce_.insert(client);
                 Heard& heard = heard_[client];
-                if (p->atom != ewmh->_NET_FRAME_EXTENTS)
-                    heard.changing = true;
-                else if (!heard.changing)
-                    heard.extents = true;
+                const bool extents = p->atom == ewmh->_NET_FRAME_EXTENTS;
+                heard.extents = heard.extents || (extents && !heard.changing);
+                heard.changing = heard.changing || !extents;
             }
         } else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST) {
             listChanged();
@@ -242,21 +241,9 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         }
         break;
     }
-    case XCB_CONFIGURE_NOTIFY: {
-        // A move of the frame or a resize of the client: the element is read again, so a window
-        // closed next is known where it last was.
-        auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-        const quint32 client = markChanged(n->window, geometryPart);
-        if (!client) break;
-        if (hasWindowsObservers()) notifyWindowsChanged(client);
-        if (!announcing || !announced_.count(client)) break;
-        toAnnounce_.insert(client);
-        // A frame on the root tells where it is; the window manager may move it again to show the
-        // window going (an animation), so only moves before the change count.
-        if (Heard& heard = heard_[client]; n->window != client && n->event == x_->root() && !heard.changing)
-            heard.frame = QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+    case XCB_CONFIGURE_NOTIFY:
+        onConfigure(reinterpret_cast<const xcb_configure_notify_event_t*>(e), announcing);
         break;
-    }
     case XCB_MAP_NOTIFY:
         markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window, mappingPart);
         break;
@@ -297,6 +284,20 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         announcePending_ = false;
         announceChanges();
     });
+}
+
+// A move of the frame or a resize of the client: the element is read again, so a window closed
+// next is known where it last was.
+void X11Windows::onConfigure(const xcb_configure_notify_event_t* n, bool announcing) {
+    const quint32 client = markChanged(n->window, geometryPart);
+    if (!client) return;
+    if (hasWindowsObservers()) notifyWindowsChanged(client);
+    if (!announcing || !announced_.count(client)) return;
+    toAnnounce_.insert(client);
+    // A frame on the root tells where it is; the window manager may move it again to show the
+    // window going (an animation), so only moves before the change count.
+    if (Heard& heard = heard_[client]; n->window != client && n->event == x_->root() && !heard.changing)
+        heard.frame = QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
 }
 
 ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
