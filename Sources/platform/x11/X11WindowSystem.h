@@ -93,9 +93,11 @@ public:
 
 private:
     void announceChanges();
+    void takeInHeard(quint32 id, WindowElement& element, const ClientWindow* now) const;
     std::optional<ClientWindow> client(WindowNumber number) const;
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
+    void onConfigure(const xcb_configure_notify_event_t* n, bool announcing);
     // The client the window is or frames, with `parts` of it marked for the next read; 0 when it
     // is neither.
     quint32 markChanged(xcb_window_t window, unsigned parts);
@@ -119,6 +121,14 @@ private:
     std::unordered_set<quint32> toAnnounce_;                       // named by events since the last look
     std::unordered_set<quint32> leaving_;                          // unmapped or destroyed, still listed
     std::unordered_set<quint32> destroyed_;                        // gone for good, however the list reads
+    // What the events since the last look said of an announced window before it was minimised,
+    // unmapped or closed: the look reads the server only after that, and the notice names it so.
+    struct Heard {
+        std::optional<QRect> frame; // where its frame last moved to
+        bool extents = false;       // its frame extents changed
+        bool changing = false;      // later events belong to the change
+    };
+    std::unordered_map<quint32, Heard> heard_;
     bool announceListChange_ = false;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
     xcb_atom_t clientLeader_ = XCB_ATOM_NONE;

@@ -225,8 +225,13 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
             // A state minimises a window; the frame extents are its title bar.
             if (client && announcing && announced_.count(client) &&
                 (p->atom == ewmh->_NET_WM_STATE || p->atom == wmState_ ||
-                 p->atom == ewmh->_NET_FRAME_EXTENTS))
+                 p->atom == ewmh->_NET_FRAME_EXTENTS)) {
                 toAnnounce_.insert(client);
+                Heard& heard = heard_[client];
+                const bool extents = p->atom == ewmh->_NET_FRAME_EXTENTS;
+                heard.extents = heard.extents || (extents && !heard.changing);
+                heard.changing = heard.changing || !extents;
+            }
         } else if (p->atom == ewmh->_NET_CLIENT_LIST_STACKING || p->atom == ewmh->_NET_CLIENT_LIST) {
             listChanged();
             announceListChange_ = announcing; // windows that came, or left it
@@ -237,13 +242,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         break;
     }
     case XCB_CONFIGURE_NOTIFY:
-        // A move of the frame or a resize of the client: the element is read again, so a window
-        // closed next is known where it last was.
-        if (const quint32 client =
-                markChanged(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window, geometryPart)) {
-            if (hasWindowsObservers()) notifyWindowsChanged(client);
-            if (announcing && announced_.count(client)) toAnnounce_.insert(client);
-        }
+        onConfigure(reinterpret_cast<const xcb_configure_notify_event_t*>(e), announcing);
         break;
     case XCB_MAP_NOTIFY:
         markChanged(reinterpret_cast<const xcb_map_notify_event_t*>(e)->window, mappingPart);
@@ -255,6 +254,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
             client && announcing && announced_.count(client)) {
             leaving_.insert(client);
             toAnnounce_.insert(client);
+            heard_[client].changing = true;
         }
         break;
     case XCB_REPARENT_NOTIFY:
@@ -269,6 +269,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         if (announcing && announced_.count(window)) {
             destroyed_.insert(window);
             toAnnounce_.insert(window);
+            heard_[window].changing = true;
         }
         break;
     }
@@ -285,9 +286,24 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     });
 }
 
+// A move of the frame or a resize of the client: the element is read again, so a window closed
+// next is known where it last was.
+void X11Windows::onConfigure(const xcb_configure_notify_event_t* n, bool announcing) {
+    const quint32 client = markChanged(n->window, geometryPart);
+    if (!client) return;
+    if (hasWindowsObservers()) notifyWindowsChanged(client);
+    if (!announcing || !announced_.count(client)) return;
+    toAnnounce_.insert(client);
+    // A frame on the root tells where it is; the window manager may move it again to show the
+    // window going (an animation), so only moves before the change count.
+    if (Heard& heard = heard_[client]; n->window != client && n->event == x_->root() && !heard.changing)
+        heard.frame = QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+}
+
 ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
     if (changeObservers_.empty()) {
         announced_.clear();
+        heard_.clear();
         leaving_.clear();
         destroyed_.clear();
         toAnnounce_.clear();
@@ -311,6 +327,7 @@ void X11Windows::announceChanges() {
     for (quint32 id : look) {
         const ClientWindow* now = destroyed_.count(id) ? nullptr : model_.window(id);
         auto before = announced_.find(id);
+        if (before != announced_.end()) takeInHeard(id, before->second, now);
         if (!now) {
             if (before != announced_.end()) {
                 changes.emplace_back(before->second, WindowChange::closed);
@@ -326,11 +343,21 @@ void X11Windows::announceChanges() {
         announced_[id] = std::move(element);
     }
     destroyed_.clear();
+    heard_.clear();
     for (const auto& [window, change] : changes) {
         auto copy = changeObservers_;
         for (auto& [token, handler] : copy)
             if (changeObservers_.count(token)) handler(window, change);
     }
+}
+
+// The window as last announced, with what the events said of it before it changed.
+void X11Windows::takeInHeard(quint32 id, WindowElement& element, const ClientWindow* now) const {
+    auto it = heard_.find(id);
+    if (it == heard_.end()) return;
+    if (it->second.frame) element.frame = QRectF(*it->second.frame);
+    // Read after the change, but the extents do not change along with a minimise.
+    if (it->second.extents && now) element.titleBarHeight = double(now->titleBar);
 }
 
 void X11Windows::listChanged() {
@@ -378,6 +405,13 @@ WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_
                              xcb_window_t root, xcb_window_t w, unsigned parts) {
     WindowRequests k;
     k.parts = parts;
+    // The place before the state, as the server answers in order: a state read as not minimised
+    // comes with a place from before the minimise, never one the window manager shows it going with.
+    if (parts & geometryPart) {
+        k.extents = xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
+        k.geometry = xcb_get_geometry(c, w);
+        k.origin = xcb_translate_coordinates(c, w, root, 0, 0);
+    }
     if (parts & ownerPart) k.pid = xcb_get_property(c, 0, w, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1);
     if (parts & titlePart) {
         k.netName = xcb_get_property(c, 0, w, e->_NET_WM_NAME, e->UTF8_STRING, 0, 256);
@@ -390,11 +424,6 @@ WindowRequests requestWindow(xcb_connection_t* c, xcb_ewmh_connection_t* e, xcb_
     }
     if (parts & classPart) k.cls = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
     if (parts & leaderPart) k.leader = xcb_get_property(c, 0, w, clientLeader, XCB_ATOM_WINDOW, 0, 1);
-    if (parts & geometryPart) {
-        k.extents = xcb_get_property(c, 0, w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
-        k.geometry = xcb_get_geometry(c, w);
-        k.origin = xcb_translate_coordinates(c, w, root, 0, 0);
-    }
     if (parts & mappingPart) k.attributes = xcb_get_window_attributes(c, w);
     if (parts & parentPart) k.tree = xcb_query_tree(c, w);
     return k;

@@ -8,12 +8,14 @@
 //   nopid      no _NET_WM_PID, as older toolkits
 //   leader     WM_CLIENT_LEADER names an unmapped leader window of this client
 //   windows=N  N windows with the same title, class and leader
+//   iconify    asks the window manager to minimise each window as soon as it is shown
 // Prints each window's id in hexadecimal, one a line, then with pattern "painted" after each repaint.
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     const char* title = argv[1];
     const uint16_t width = uint16_t(atoi(argv[2])), height = uint16_t(atoi(argv[3]));
     const uint32_t colour = uint32_t(strtoul(argv[4], nullptr, 16));
-    bool dialog = false, pattern = false, slow = false, withPid = true, withLeader = false;
+    bool dialog = false, pattern = false, slow = false, withPid = true, withLeader = false, iconify = false;
     int count = 1;
     for (int i = 5; i < argc; ++i) {
         if (strcmp(argv[i], "dialog") == 0) dialog = true;
@@ -48,12 +50,14 @@ int main(int argc, char** argv) {
         if (strcmp(argv[i], "slow") == 0) slow = true;
         if (strcmp(argv[i], "nopid") == 0) withPid = false;
         if (strcmp(argv[i], "leader") == 0) withLeader = true;
+        if (strcmp(argv[i], "iconify") == 0) iconify = true;
         if (strncmp(argv[i], "windows=", 8) == 0) count = atoi(argv[i] + 8);
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 3;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t protocols = intern(c, "WM_PROTOCOLS"), del = intern(c, "WM_DELETE_WINDOW");
+    const xcb_atom_t changeState = intern(c, "WM_CHANGE_STATE");
     xcb_window_t leader = XCB_NONE;
     if (withLeader) {
         leader = xcb_generate_id(c);
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
         std::printf("0x%x\n", w);
     std::fflush(stdout);
     std::vector<uint16_t> widths(windows.size(), width), heights(windows.size(), height);
+    std::set<xcb_window_t> iconified;
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         const uint8_t type = e->response_type & 0x7f;
         if (type == XCB_CLIENT_MESSAGE) {
@@ -118,6 +123,19 @@ int main(int argc, char** argv) {
                 free(e);
                 break;
             }
+        } else if (type == XCB_MAP_NOTIFY && iconify &&
+                   iconified.insert(reinterpret_cast<xcb_map_notify_event_t*>(e)->window).second) {
+            // Iconic, asked of the window manager as ICCCM says, the first time each window shows.
+            xcb_client_message_event_t m{};
+            m.response_type = XCB_CLIENT_MESSAGE;
+            m.format = 32;
+            m.window = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            m.type = changeState;
+            m.data.data32[0] = 3; // IconicState
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&m));
+            xcb_flush(c);
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             auto* n = reinterpret_cast<xcb_configure_notify_event_t*>(e);
             for (size_t i = 0; i < windows.size(); ++i)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
 
 using namespace tovrika::platform;
@@ -99,6 +100,34 @@ QByteArray word(quint32 value) {
 
 quint32 xpropWindow(const QString& xpropLine) {
     return xpropLine.section('#', 1).trimmed().toUInt(nullptr, 16);
+}
+
+// The frame around `window` once the window manager has minimised it and done showing it go: the
+// client iconic, and the frame unmapped and holding the client whole again (the window manager
+// shrinks the frame while it shows the window go). Nothing before.
+std::optional<QRect> minimisedFrame(X11Connection& x, quint32 window) {
+    xcb_connection_t* c = x.connection();
+    const auto state = x.cardinals(window, x.atom("WM_STATE"), x.atom("WM_STATE"));
+    const auto extents = x.cardinals(window, x.ewmh()->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    const xcb_window_t frame = tree ? tree->parent : xcb_window_t(XCB_NONE);
+    free(tree);
+    if (state.empty() || state[0] != XCB_ICCCM_WM_STATE_ICONIC || extents.size() != 4 || frame == XCB_NONE ||
+        frame == x.root())
+        return std::nullopt;
+    xcb_get_window_attributes_reply_t* shown =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, frame), nullptr);
+    xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+    xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    std::optional<QRect> out;
+    if (shown && outer && inner && shown->map_state == XCB_MAP_STATE_UNMAPPED &&
+        outer->width == inner->width + extents[0] + extents[1] &&
+        outer->height == inner->height + extents[2] + extents[3])
+        out = QRect(outer->x, outer->y, outer->width, outer->height); // a child of the root
+    free(shown);
+    free(outer);
+    free(inner);
+    return out;
 }
 
 class X11Backend : public tovrika::test::SimFixture {
@@ -349,6 +378,79 @@ TEST_F(X11Backend, ChangeNoticesNameTheWindowAsItWasLastSeen) {
         EXPECT_EQ(change, expected[i].change);
         EXPECT_EQ(w.frame, QRectF(expected[i].frame)) << i;
         EXPECT_GT(w.titleBarHeight, 0);
+    }
+    windows->removeWindowChangeObserver(token);
+}
+
+// A window minimised as soon as it shows, by another program or by itself. The backend may have
+// read it before the window manager placed it and hear of the placement only along with the
+// minimise, when the notices come after both as from a loop that was busy; or, told as they come,
+// read it while the window manager shows it going. The notices name it where the window manager
+// put it, with its title bar.
+TEST_F(X11Backend, AWindowMinimisedAsItOpensIsNamedWhereTheWindowManagerPutIt) {
+    std::shared_ptr<X11Connection> probe = X11Connection::open(session->display());
+    ASSERT_TRUE(probe);
+    QList<std::pair<WindowElement, WindowChange>> notices;
+    const ObserverToken token = windows->addWindowChangeObserver([&](const WindowElement& w, WindowChange c) {
+        notices.append({w, c});
+    });
+    const struct {
+        const char* how;
+        QStringList options;
+        bool byTool;
+        bool toldAsTheyCome;
+    } cases[] = {
+        {"minimised by another program", {}, true, false},
+        {"iconified by itself", {"iconify"}, false, false},
+        {"iconified by itself, told as they come", {"iconify"}, false, true},
+    };
+    for (const auto& c : cases) {
+        auto until = [&](const std::function<bool()>& condition) {
+            return X11Session::waitFor([&] {
+                if (c.toldAsTheyCome) scheduler().advance(0);
+                return condition();
+            });
+        };
+        int minimisedNotices = 0;
+        for (int round = 0; round < 16; ++round) {
+            SCOPED_TRACE(testing::Message() << c.how << ", round " << round);
+            notices.clear();
+            QProcess* p =
+                session->startClient(QString("Opened %1").arg(round), 300, 200, "3366cc", c.options);
+            ASSERT_TRUE(p);
+            const quint32 id = QString::fromLatin1(p->readLine()).trimmed().toUInt(nullptr, 16);
+            // Read as soon as the window manager lists it.
+            std::optional<WindowElement> first;
+            ASSERT_TRUE(until([&] { return (first = windows->window(id)).has_value(); }));
+            if (c.byTool) session->run("xdotool", {"windowminimize", QString::number(id)});
+            std::optional<QRect> placed;
+            ASSERT_TRUE(until([&] { return (placed = minimisedFrame(*probe, id)).has_value(); }));
+            // Told by now, or as a busy loop comes round; then closed, so that every round ends on a
+            // notice.
+            ASSERT_TRUE(until([&] { return windows->window(id)->minimized; }));
+            scheduler().advance(0);
+            p->kill();
+            ASSERT_TRUE(X11Session::waitFor([&] {
+                scheduler().advance(0);
+                return !notices.isEmpty() && notices.last().second == WindowChange::closed;
+            }));
+            // The next client's window may get the same number: this one is let go of first.
+            ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(id).has_value(); }));
+            // A window first read already minimised was never seen shown.
+            QList<WindowChange> expected{WindowChange::closed};
+            if (!first->minimized) expected.prepend(WindowChange::minimized);
+            ASSERT_EQ(notices.size(), expected.size());
+            for (int i = 0; i < notices.size(); ++i) {
+                const auto& [w, change] = notices[i];
+                EXPECT_EQ(change, expected[i]);
+                EXPECT_EQ(w.number, id);
+                EXPECT_EQ(w.frame, QRectF(*placed)) << i;
+                EXPECT_GT(w.titleBarHeight, 0) << i;
+            }
+            minimisedNotices += expected.size() - 1;
+        }
+        EXPECT_GT(minimisedNotices, 0)
+            << c.how << ": the backend never saw the window before it was minimised";
     }
     windows->removeWindowChangeObserver(token);
 }
