@@ -9,6 +9,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "platform/linux/QuitSignals.h"
 #include "shell/BackendTable.h"
 #include "startmenu/launcher/AppLauncher.h"
 #include "startmenu/launcher/AppLauncherProvider.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 
 using namespace tovrika;
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         platform::services().find<platform::Applications>(), platform::services().find<platform::Scheduler>(),
         platform::services().find<platform::Workspace>(), platform::services().find<platform::Screens>(),
         platform::services().find<platform::Bundle>(), platform::services().find<platform::GlobalPointer>()});
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
     provider->openAppLauncher();
 
     startmenu::AppLauncher& launcher = provider->launcher();

@@ -16,6 +16,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "platform/linux/QuitSignals.h"
 #include "shell/BackendTable.h"
 #include "shell/StartMenuWiring.h"
 #include "startmenu/launcher/AppLauncher.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 
 using namespace tovrika;
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
     Settings settings{platform::service<platform::Defaults>(),
                       platform::service<platform::NotificationCenter>()};
     SleepBlocker keepAwake(settings, nullptr, platform::service<platform::Scheduler>(),

@@ -19,6 +19,7 @@
 #include "platform/Defaults.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/linux/QuitSignals.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackendTable.h"
@@ -39,7 +40,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X11 window manager\n");
         return 3;
     }
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    // Quits from the loop: the window teardown that quit() starts is not safe inside a handler.
+    platform::QuitSignals quitSignals([] { QCoreApplication::quit(); });
 
     // Only the main menus are shown: the hotkeys have no providers, the suite's menus reach recorders.
     Settings settings(platform::service<platform::Defaults>(),
