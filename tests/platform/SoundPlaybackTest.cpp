@@ -57,6 +57,12 @@ public:
         env_.insert("HOME", dir_.path() + "/home");
         env_.insert("XDG_RUNTIME_DIR", dir_.path() + "/run");
         env_.insert("PULSE_SERVER", "unix:" + dir_.path() + "/run/pa.sock");
+        // The server claims a well-known name on the session bus and gives up when another server
+        // holds it. Without a bus address it would find (or start) the one published on the X
+        // display, which every test on that display shares; a bus that is not there leaves it
+        // none to claim, as the server allows.
+        env_.remove("DISPLAY");
+        env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.path() + "/run/no-bus");
         QProcess daemon;
         daemon.setProcessEnvironment(env_);
         daemon.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -425,13 +425,15 @@ TEST_F(SuitePasteX11Test, PasteToFileReallyPutsTheFileIntoTheFolderShown) {
             ASSERT_TRUE(device.type(chord(c.modifiers, vKey)));
             ASSERT_TRUE(X11Session::waitFor([&] { return files().size() > before; }, 20))
                 << "no file reached the folder";
-            QFile arrived(files().filter(QRegularExpression(".*")).last());
-            bool found = false;
-            for (const QString& path : files()) {
-                QFile f(path);
-                if (f.open(QIODevice::ReadOnly) && f.readAll() == content.toUtf8()) found = true;
-            }
-            EXPECT_TRUE(found);
+            // The file manager creates the file before it has copied the text into it.
+            auto found = [&] {
+                for (const QString& path : files()) {
+                    QFile f(path);
+                    if (f.open(QIODevice::ReadOnly) && f.readAll() == content.toUtf8()) return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(X11Session::waitFor(found, 20)) << "the file never held the text";
             EXPECT_TRUE(X11Session::waitFor(
                 [&] { return shell->log->count("showMessage(Pasted text as MD)") > said; }, 10));
             // The clipboard is put back once the file is there.

@@ -196,15 +196,23 @@ TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
     session->run("xdotool", {"mousedown", "1"});
     X11Session::waitFor([] { return false; }, 0.1);
     session->run("xdotool", {"mouseup", "1"});
+    // The calculator is the new window the window manager takes in; the host's windows that it
+    // never manages (popups, the bar's own helpers) can map meanwhile on a loaded machine.
     QString calculator;
+    QStringList others;
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
             for (const QString& id : visibleWindows())
-                if (!before.contains(id)) calculator = id;
+                if (!before.contains(id)) {
+                    if (wmState(id).contains("Normal"))
+                        calculator = id;
+                    else if (!others.contains(id))
+                        others << id;
+                }
             return !calculator.isEmpty();
         },
         deadline))
-        << "no calculator window opened";
+        << "no calculator window opened; other new windows: " << others.join(' ').toStdString();
     // The window itself (xwininfo: its absolute position and size) and its frame.
     auto client = [&] {
         const QString info = session->run("xwininfo", {"-id", calculator});
@@ -222,7 +230,8 @@ TEST_F(MenusX11Test, TheTraysCalculatorOpensAboveItsButton) {
             frame = session->frameGeometry(calculator.toUInt());
             return window.width() > 0 && frame.isValid();
         },
-        deadline));
+        deadline))
+        << session->run("xprop", {"-id", calculator}).toStdString();
     const int edge = std::min(button.top(), usableBottom); // the button, or the bar's top edge
     EXPECT_NEAR(window.center().x(), button.center().x(), 2);
     EXPECT_EQ(edge - (window.bottom() + 1), 8)
