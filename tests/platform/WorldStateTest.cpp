@@ -3,7 +3,10 @@
 #include "platform/ApplicationHost.h"
 #include "platform/sim/SimWorld.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tovrika::platform;
 
@@ -58,3 +61,31 @@ TEST(RegularPolicyHolds, SwitchOnTheFirstHoldAndBackAtTheLastReleasePerWorld) {
 }
 
 } // namespace
+
+// A process that ends from inside its loop (exit() when its display went away) leaves the services
+// it still has to the system: their destructors would reach libraries exit has already torn down.
+// The child installs a service that says when it is destroyed, and ends with exit().
+TEST(WorldState, ServicesLeftInstalledAtExitAreNotDestroyed) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        struct Witness {
+            explicit Witness(int fd) : fd_(fd) {}
+            ~Witness() { (void)!::write(fd_, "destroyed", 9); }
+            int fd_;
+        };
+        install(std::make_shared<Witness>(pipeEnds[1]));
+        std::exit(0);
+    }
+    ::close(pipeEnds[1]);
+    char said[16] = {};
+    const ssize_t n = ::read(pipeEnds[0], said, sizeof said); // 0 once the child has ended
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(n, 0) << "a service was destroyed at exit: " << said;
+}
