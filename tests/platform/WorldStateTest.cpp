@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,23 +65,33 @@ TEST(RegularPolicyHolds, SwitchOnTheFirstHoldAndBackAtTheLastReleasePerWorld) {
 
 // A process that ends from inside its loop (exit() when its display went away) leaves the services
 // it still has to the system: their destructors would reach libraries exit has already torn down.
-// The child installs a service that says when it is destroyed, and ends with exit().
+// A fresh copy of this test program installs a service that says when it is destroyed, and ends
+// with exit().
 TEST(WorldState, ServicesLeftInstalledAtExitAreNotDestroyed) {
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
+    constexpr const char* witnessVariable = "TOVRIKA_TEST_EXIT_WITNESS_FD";
+    if (const char* fd = std::getenv(witnessVariable)) {
         struct Witness {
             explicit Witness(int fd) : fd_(fd) {}
             ~Witness() { (void)!::write(fd_, "destroyed", 9); }
             int fd_;
         };
-        install(std::make_shared<Witness>(pipeEnds[1]));
+        install(std::make_shared<Witness>(std::atoi(fd)));
         std::exit(0);
     }
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::setenv(witnessVariable, std::to_string(pipeEnds[1]).c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char* argv[] = {"/proc/self/exe",
+                              "--gtest_filter=WorldState.ServicesLeftInstalledAtExitAreNotDestroyed",
+                              nullptr};
+        ::execv(argv[0], const_cast<char**>(argv));
+        ::_exit(127);
+    }
+    ::unsetenv(witnessVariable);
     ::close(pipeEnds[1]);
+    ASSERT_GT(child, 0);
     char said[16] = {};
     const ssize_t n = ::read(pipeEnds[0], said, sizeof said); // 0 once the child has ended
     ::close(pipeEnds[0]);
