@@ -3,7 +3,11 @@
 #include "platform/ApplicationHost.h"
 #include "platform/sim/SimWorld.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tovrika::platform;
 
@@ -58,3 +62,41 @@ TEST(RegularPolicyHolds, SwitchOnTheFirstHoldAndBackAtTheLastReleasePerWorld) {
 }
 
 } // namespace
+
+// A process that ends from inside its loop (exit() when its display went away) leaves the services
+// it still has to the system: their destructors would reach libraries exit has already torn down.
+// A fresh copy of this test program installs a service that says when it is destroyed, and ends
+// with exit().
+TEST(WorldState, ServicesLeftInstalledAtExitAreNotDestroyed) {
+    constexpr const char* witnessVariable = "TOVRIKA_TEST_EXIT_WITNESS_FD";
+    if (const char* fd = std::getenv(witnessVariable)) {
+        struct Witness {
+            explicit Witness(int fd) : fd_(fd) {}
+            ~Witness() { (void)!::write(fd_, "destroyed", 9); }
+            int fd_;
+        };
+        install(std::make_shared<Witness>(std::atoi(fd)));
+        std::exit(0);
+    }
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::setenv(witnessVariable, std::to_string(pipeEnds[1]).c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char* argv[] = {"/proc/self/exe",
+                              "--gtest_filter=WorldState.ServicesLeftInstalledAtExitAreNotDestroyed",
+                              nullptr};
+        ::execv(argv[0], const_cast<char**>(argv));
+        ::_exit(127);
+    }
+    ::unsetenv(witnessVariable);
+    ::close(pipeEnds[1]);
+    ASSERT_GT(child, 0);
+    char said[16] = {};
+    const ssize_t n = ::read(pipeEnds[0], said, sizeof said); // 0 once the child has ended
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(n, 0) << "a service was destroyed at exit: " << said;
+}

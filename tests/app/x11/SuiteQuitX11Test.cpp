@@ -307,6 +307,18 @@ TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
     QDBusConnection::disconnectFromBus("suite-quit-status");
 }
 
+// A copy whose display goes away (the session ends, the server dies) ends by itself instead of
+// hanging in its exit: nothing is left to wait on a library that exit has already torn down.
+TEST_P(SuiteQuit, EndsWhenItsDisplayGoesAway) {
+    const pid_t suite = start();
+    ASSERT_GT(suite, 0);
+    waitForTaps(1);
+    session.reset();
+    const std::optional<End> end = endOf(suite);
+    ASSERT_TRUE(end) << "the suite kept running without its display\n" << log().toStdString();
+    EXPECT_TRUE(end->exited) << describe(*end) << "\n" << log().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, SuiteQuit,
                          ::testing::Values(Edition{"Tovrika", {}, true},
                                            Edition{"Quorrin", {{"QuorrinApp", true}}, false}),
