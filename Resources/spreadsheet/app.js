@@ -7,14 +7,16 @@
     en: { open: 'Open…', saveXlsx: 'Save .xlsx', saveCsv: 'Save .csv', addRow: '+ Row', addColumn: '+ Column',
           clearAll: 'Clear', opened: 'Opened %1', unreadable: 'This file could not be read as a workbook',
           noBridge: 'Files can only be opened and saved inside the calculator',
-          tooManyCells: 'This workbook has %1 cells; the page holds at most %2, so it was not opened',
+          tooManyCells: 'This workbook has %1 cells (rows × columns: %2 × %3); the page holds at most %4, so it was not opened',
+          tooMuchWork: 'The formulas of this workbook read more than %1 cells in all, so the page stopped there: the cells it did not compute show #LIMIT!',
           tooManyBytes: 'This file has %1 MB; the page opens at most %2 MB, so it was not opened',
           setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
           saveAside: 'Save set-aside copy…' },
     ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
           addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
           unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
-          tooManyCells: 'В этой книге %1 ячеек; страница вмещает не больше %2, поэтому книга не открыта',
+          tooManyCells: 'В этой книге %1 ячеек (строк × столбцов: %2 × %3); страница вмещает не больше %4, поэтому книга не открыта',
+          tooMuchWork: 'Формулы этой книги читают больше %1 ячеек в сумме, поэтому страница остановилась: невычисленные ячейки показывают #LIMIT!',
           tooManyBytes: 'Этот файл занимает %1 МБ; страница открывает не больше %2 МБ, поэтому он не открыт',
           setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
           saveAside: 'Сохранить отложенную копию…' }
@@ -46,15 +48,24 @@
     return data;
   }
 
+  // A workbook's own size, without the grid's padding.
   function dimensions(data) {
-    var cols = 10;
+    var cols = 0;
     data.forEach(function (r) { cols = Math.max(cols, r.length); });
-    return { cols: cols, rows: Math.max(30, data.length) };
+    return { cols: cols, rows: data.length };
   }
   function cellCount(data) { var d = dimensions(data); return d.cols * d.rows; }
 
-  function padded(data) {
+  // The workbook padded towards an empty grid's 10 by 30 cells, but only as far as the grid still
+  // holds: a long workbook gets fewer empty columns, never more cells than a workbook may have.
+  function paddedSize(data) {
     var d = dimensions(data);
+    var cols = Math.max(d.cols, Math.min(10, Math.floor(MAX_CELLS / Math.max(1, d.rows))));
+    return { cols: cols, rows: Math.max(d.rows, Math.min(30, Math.floor(MAX_CELLS / Math.max(1, cols)))) };
+  }
+
+  function padded(data) {
+    var d = paddedSize(data);
     var out = emptyGrid(d.cols, d.rows);
     data.forEach(function (r, y) { r.forEach(function (v, x) { out[y][x] = v == null ? '' : String(v); }); });
     return out;
@@ -128,7 +139,7 @@
     setAsideNow = setAsideStopped(stoppedMarks);
     if (setAsideNow) return emptyGrid(10, 30);
     var data = stored();
-    if (cellCount(data) <= MAX_CELLS) return data;
+    if (cellCount(trimmed(data)) <= MAX_CELLS) return data;
     try {
       var kept = localStorage.getItem(STORE);
       if (kept !== null) {
@@ -152,7 +163,13 @@
       // Too large to keep twice: the mark stands for the stored workbook.
       try { localStorage.setItem(MARK, '{}'); } catch (e2) {}
     }
+    var size = paddedSize(data);
+    table.options.minDimensions = [Math.min(10, size.cols), Math.min(30, size.rows)];
+    // The cell texts stay as they are while the grid computes them all, so formula values are
+    // kept across formulas meanwhile.
+    startWork(true);
     table.setData(cells);
+    work.values = null;
     var drawn = function () {
       if (token !== shows) return;
       try { localStorage.removeItem(MARK); } catch (e) {}
@@ -173,14 +190,43 @@
     allowExport: false,
     onafterchanges: save
   });
+  // The cells the grid computes in one go (a workbook shown, an edit and the formulas that follow
+  // it) share one bound on the cells they read; the status says so once when they reach it.
+  var work = null;
+  function startWork(keepValues) {
+    if (!work) Promise.resolve().then(endWork);
+    work = SheetFormula.work(keepValues);
+    return work;
+  }
+  function endWork() {
+    var ended = work;
+    work = null;
+    if (ended && ended.over)
+      status(T.tooMuchWork.replace('%1', SheetFormula.MAX_WORK.toLocaleString(lang)), true);
+  }
+  // The grid keeps, for each cell, the list of formulas to recalculate when it changes; a set
+  // beside each list keeps adding to it linear. A list the grid replaced gets a new set.
+  var dependents = new Map();
+  function addDependent(name, self) {
+    var list = table.formula[name];
+    if (!Array.isArray(list)) list = table.formula[name] = [];
+    var known = dependents.get(name);
+    if (!known || known.list !== list || known.length !== list.length) {
+      known = { list: list, set: new Set(list), length: list.length };
+      dependents.set(name, known);
+    }
+    if (known.set.has(self)) return;
+    known.set.add(self);
+    list.push(self);
+    known.length = list.length;
+  }
   table.executeFormula = function (expression, x, y) {
     // The grid recalculates a formula when a cell it reads changes.
-    var self = SheetFormula.cellName(x, y);
-    SheetFormula.references(String(expression).slice(1)).forEach(function (name) {
-      if (!Array.isArray(table.formula[name])) table.formula[name] = [];
-      if (table.formula[name].indexOf(self) < 0) table.formula[name].push(self);
+    var self = SheetFormula.cellName(x, y), shared = work || startWork(false);
+    SheetFormula.references(String(expression).slice(1), shared).forEach(function (name) {
+      addDependent(name, self);
     });
-    return SheetFormula.evaluate(table.options.data, expression, x, y);
+    return SheetFormula.evaluate(table.options.data, expression, x, y, shared);
   };
 
   function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
@@ -258,9 +304,10 @@
     var ext = String(extension || '');
     var reader = (ext === 'csv' || ext === 'txt' || ext === 'tsv') ? readCsv : readXlsx;
     reader(bytes).then(function (data) {
-      var cells = cellCount(data);
+      var size = dimensions(data), cells = size.rows * size.cols;
       if (cells > MAX_CELLS) {
-        status(T.tooManyCells.replace('%1', cells.toLocaleString(lang)).replace('%2', MAX_CELLS.toLocaleString(lang)), true);
+        status(T.tooManyCells.replace('%1', cells.toLocaleString(lang)).replace('%2', size.rows.toLocaleString(lang))
+          .replace('%3', size.cols.toLocaleString(lang)).replace('%4', MAX_CELLS.toLocaleString(lang)), true);
         return;
       }
       load(data);
@@ -279,19 +326,19 @@
     return rows;
   }
 
-  function computed(x, y, formula) {
-    var v = SheetFormula.evaluate(table.options.data, formula, x, y);
+  function computed(x, y, formula, shared) {
+    var v = SheetFormula.evaluate(table.options.data, formula, x, y, shared);
     return numeric(v) ? Number(v) : v;
   }
 
   function xlsxBytes() {
     var wb = new ExcelJS.Workbook();
-    var ws = wb.addWorksheet('Sheet1');
+    var ws = wb.addWorksheet('Sheet1'), shared = SheetFormula.work(true);
     trimmed(rawData()).forEach(function (row, y) {
       row.forEach(function (v, x) {
         if (v === '') return;
         var cell = ws.getCell(y + 1, x + 1);
-        if (v.charAt(0) === '=') cell.value = { formula: v.slice(1), result: computed(x, y, v) };
+        if (v.charAt(0) === '=') cell.value = { formula: v.slice(1), result: computed(x, y, v, shared) };
         else cell.value = numeric(v) ? Number(v) : v;
       });
     });

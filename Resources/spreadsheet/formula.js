@@ -8,12 +8,18 @@
   // Cells one evaluation may read through ranges, over all of them and the formulas it reaches:
   // a short formula can name hundreds of large ranges. References spell out as many at most.
   var MAX_CELLS = 1000000;
+  // Cells all the formulas computed in one go (a workbook shown, an edit and what follows it) may
+  // read and name together: one formula is bounded above, but 45,000 of them each reading 5,000
+  // cells held the page for minutes. Past it a formula is "#LIMIT!".
+  var MAX_WORK = 10000000;
+  // Parsing and computing a formula costs about as much as reading this many cells.
+  var FORMULA_WORK = 20;
   // Beyond it y + 1 === y, and a loop over rows would never end: such a cell is "#REF!".
   var MAX_ROW = Number.MAX_SAFE_INTEGER - 1;
 
   function Err(code) { this.code = code; }
   var NAME = new Err('#NAME?'), VALUE = new Err('#VALUE!'), DIV0 = new Err('#DIV/0!'), NUM = new Err('#NUM!'),
-      REF = new Err('#REF!'), ERROR = new Err('#ERROR');
+      REF = new Err('#REF!'), ERROR = new Err('#ERROR'), LIMIT = new Err('#LIMIT!');
   function isErr(v) { return v instanceof Err; }
 
   // ------------------------------------------------------------------ cell names
@@ -384,18 +390,34 @@
 
   // Computes one formula (the text after "="). `cell(x, y)` gives a referenced cell's value:
   // null when empty, a number, a text, or the result of its own formula. `budget.cells` is what
-  // its ranges may still read; a range past it is "#REF!".
+  // its ranges may still read; a range past it is "#REF!". `budget.work`, when given, is what is
+  // left of the cells shared with other formulas; a reference past it is "#LIMIT!".
+  function spend(work, size) {
+    if (!work) return true;
+    if (size > work.cells) {
+      work.cells = 0;
+      work.over = true;
+      return false;
+    }
+    work.cells -= size;
+    return true;
+  }
   function compute(text, cell, budget) {
     if (String(text).length > MAX_LENGTH) return ERROR;
+    if (!spend(budget.work, FORMULA_WORK)) return LIMIT;
     var tree = parse(String(text));
     if (!tree) return ERROR;
     function ev(node) {
       switch (node.t) {
         case 'lit': return node.v;
-        case 'ref': return cell(node.x, node.y);
+        case 'ref': return spend(budget.work, 1) ? cell(node.x, node.y) : LIMIT;
         case 'range': {
           var size = (node.x2 - node.x1 + 1) * (node.y2 - node.y1 + 1);
-          if (size > MAX_RANGE || size > budget.cells) return REF;
+          if (size > MAX_RANGE || size > budget.cells) {
+            budget.refused++;
+            return REF;
+          }
+          if (!spend(budget.work, size)) return LIMIT;
           budget.cells -= size;
           var values = [];
           for (var y = node.y1; y <= node.y2; y++)
@@ -418,7 +440,8 @@
   }
 
   // The cells a formula reads, as names like "B3" (ranges spelt out), for recalculation.
-  function references(text) {
+  // With `work`, the names are taken from it too, and stop where it runs out.
+  function references(text, work) {
     var tokens = tokenize(String(text)) || [], out = [], left = MAX_CELLS;
     for (var k = 0; k < tokens.length; k++) {
       var t = tokens[k];
@@ -429,6 +452,7 @@
       var x1 = Math.min(t.x, e.x), x2 = Math.max(t.x, e.x), y1 = Math.min(t.y, e.y), y2 = Math.max(t.y, e.y);
       var size = (x2 - x1 + 1) * (y2 - y1 + 1);
       if (size > MAX_RANGE || size > left) continue;
+      if (!spend(work, size)) break;
       left -= size;
       for (var y = y1; y <= y2; y++) for (var x = x1; x <= x2; x++) out.push(cellName(x, y));
     }
@@ -451,21 +475,46 @@
     return isErr(n) || /%\s*$/.test(s) ? s : n;
   }
 
+  // The work shared by formulas computed in one go. With `cells`, formula values are kept across
+  // them too, for as long as no cell text changes: a chain of formulas is then computed once, not
+  // once for every formula that reaches it.
+  function newWork(keepValues) {
+    return { cells: MAX_WORK, over: false, values: keepValues ? Object.create(null) : null };
+  }
+
   // Evaluates `expression` (a formula with its "=") as the formula of cell (x, y) over the grid
   // `data` (rows of raw cell texts). Each formula it reaches is computed once; one that reaches
   // back to itself gives "#REF!".
-  function evaluate(data, expression, x, y) {
-    var done = Object.create(null), busy = Object.create(null), budget = { cells: MAX_CELLS };
+  function evaluate(data, expression, x, y, work) {
+    var done = Object.create(null), busy = Object.create(null),
+        budget = { cells: MAX_CELLS, refused: 0, work: work || null }, cycles = 0;
+    var kept = work && work.values;
     function value(cx, cy) {
       var row = data[cy], raw = row ? row[cx] : undefined;
       if (typeof raw !== 'string' || raw.charAt(0) !== '=') return cellValue(raw);
       var key = cellName(cx, cy);
       if (key in done) return done[key];
-      if (busy[key]) return REF;
+      if (busy[key]) {
+        cycles++;
+        return REF;
+      }
+      // A value kept from another formula costs this one's budget what it cost to compute, so
+      // the result is the same as computing it again.
+      var known = kept && kept[key];
+      if (known && known.cost <= budget.cells) {
+        budget.cells -= known.cost;
+        done[key] = known.v;
+        return known.v;
+      }
       busy[key] = true;
+      var before = budget.cells, refused = budget.refused, loops = cycles;
       var v = compute(raw.slice(1), value, budget);
       busy[key] = false;
       done[key] = v;
+      // Only a value that depends on nothing but the cells: not on the budget left or on which
+      // cell a loop was entered from.
+      if (kept && budget.refused === refused && cycles === loops && !work.over)
+        kept[key] = { v: v, cost: before - budget.cells };
       return v;
     }
     busy[cellName(x, y)] = true;
@@ -480,7 +529,9 @@
 
   window.SheetFormula = Object.freeze({
     compute: function (text, cell) { return display(compute(text, cell, { cells: MAX_CELLS })); },
-    evaluate: function (data, expression, x, y) { return display(evaluate(data, expression, x, y)); },
+    evaluate: function (data, expression, x, y, work) { return display(evaluate(data, expression, x, y, work)); },
+    work: newWork,
+    MAX_WORK: MAX_WORK,
     references: references,
     cellName: cellName
   });

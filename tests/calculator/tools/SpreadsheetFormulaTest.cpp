@@ -135,4 +135,59 @@ TEST_F(SpreadsheetFormula, ManyLargeRangesInOneCellAreBoundedTogether) {
     EXPECT_EQ(QJsonDocument::fromJson(results.last().toUtf8()).array().size(), 1000000);
 }
 
+// Every formula of a workbook computed in one go, as the page shows it. 45,000 formulas each reading
+// the 5,000 cells of column A read 225 million cells (minutes): the cells read by all formulas
+// together are bounded, and those past the bound show "#LIMIT!". A running total of 5,000 rows,
+// where each formula reads the one above, computed every earlier formula again for each row; it
+// now computes each once, exactly, well within the bound.
+TEST_F(SpreadsheetFormula, AWholeWorkbookIsBoundedTogetherAndChainsComputeOnce) {
+    QJsonArray maxes, total;
+    for (int y = 0; y < 5000; ++y) {
+        QJsonArray row{QString::number(y)};
+        for (int x = 1; x < 10; ++x)
+            row.append(QStringLiteral("=MAX(A1:A5000)"));
+        maxes.append(row);
+        total.append(QJsonArray{QString::number(y),
+                                y ? QStringLiteral("=B%1+A%2").arg(y).arg(y + 1) : QStringLiteral("=A1")});
+    }
+    struct Case {
+        const char* name;
+        QJsonArray data;
+        bool over;
+        QStringList shown; // the values cells show, every one at least once
+        int count;         // cells showing the first of them, or 0 when that varies
+    };
+    const Case cases[] = {
+        {"maxes", maxes, true, {QStringLiteral("4999"), QStringLiteral("#LIMIT!")}, 0},
+        // 0 + 1 + ... + 4999 in the last row, each row's own total in every other.
+        {"running total", total, false, {QStringLiteral("12497500")}, 1},
+    };
+    QJsonArray input;
+    for (const Case& c : cases)
+        input.append(QJsonObject{{QStringLiteral("workbook"), c.data}});
+    const QStringList results = evaluate(input);
+    ASSERT_EQ(results.size(), input.size());
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const QJsonObject result = QJsonDocument::fromJson(results[qsizetype(k)].toUtf8()).object();
+        const QJsonObject shown = result.value(QStringLiteral("shown")).toObject();
+        EXPECT_EQ(result.value(QStringLiteral("over")).toBool(), cases[k].over);
+        for (const QString& value : cases[k].shown)
+            EXPECT_GT(shown.value(value).toInt(), 0) << value.toStdString();
+        if (cases[k].over) {
+            EXPECT_EQ(shown.size(), cases[k].shown.size());
+        }
+        if (cases[k].count) {
+            EXPECT_EQ(shown.value(cases[k].shown.first()).toInt(), cases[k].count);
+        }
+    }
+    // Every row's total is shown once: 5,000 different values.
+    EXPECT_EQ(QJsonDocument::fromJson(results[1].toUtf8())
+                  .object()
+                  .value(QStringLiteral("shown"))
+                  .toObject()
+                  .size(),
+              5000);
+}
+
 } // namespace

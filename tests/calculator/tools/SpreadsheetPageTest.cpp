@@ -217,11 +217,14 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 // A 200,000-row CSV grew the page to gigabytes and a 130,000-row one with MIN and MAX stopped it:
-// workbooks larger than the page holds are refused with their size, and the page keeps what it
+// workbooks larger than the page holds are refused with their own size, and the page keeps what it
 // showed. One cell of 580 ranges of 100,000 cells (6 KB) held the page 85 s; it is "#REF!" at once.
+// A column of 5,001 numbers was refused as the 50,010 cells of the grid padded to ten columns. A
+// 5,000-row workbook (700 KB) of 45,000 formulas each reading 5,000 cells held the page for hours: the
+// formulas past the bound on all of them show "#LIMIT!", and the status says why.
 TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     QTemporaryDir dir;
-    QByteArray rows, minMax;
+    QByteArray rows, minMax, column, maxes;
     for (int y = 0; y < 200000; ++y)
         rows += QByteArray::number(y) + '\n';
     for (int y = 0; y < 130000; ++y)
@@ -232,21 +235,63 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
         ranges += k ? ",A1:A100000" : "A1:A100000";
     ranges += ")\"\n2\n";
     ASSERT_GT(ranges.size(), 6000);
+    for (int y = 0; y < 5001; ++y)
+        column += QByteArray::number(y * 3 + 1000) + '\n';
+    for (int y = 0; y < 5000; ++y) {
+        maxes += QByteArray::number(y);
+        for (int x = 1; x < 10; ++x)
+            maxes += ",=MAX(A1:A5000)";
+        maxes += '\n';
+    }
+    ASSERT_GT(column.size(), 23000);
+    ASSERT_GT(maxes.size(), 690000);
     const QStringList files = {writeFile(dir, QStringLiteral("rows.csv"), rows),
                                writeFile(dir, QStringLiteral("minmax.csv"), minMax),
-                               writeFile(dir, QStringLiteral("ranges.csv"), ranges)};
-    const QMap<QString, QString> seen = probe({QStringLiteral("--large"), files.join(QLatin1Char(';'))});
+                               writeFile(dir, QStringLiteral("ranges.csv"), ranges),
+                               writeFile(dir, QStringLiteral("column.csv"), column),
+                               writeFile(dir, QStringLiteral("maxes.csv"), maxes)};
+    const QString shots = qEnvironmentVariable("TOVRIKA_SCREENSHOTS");
+    QStringList args{QStringLiteral("--large"), files.join(QLatin1Char(';'))};
+    if (!shots.isEmpty()) args << QStringLiteral("--screenshots") << shots;
+    const QMap<QString, QString> seen = probe(args);
     ASSERT_FALSE(seen.isEmpty());
-    const QString refused =
-        QStringLiteral("This workbook has %1 cells; the page holds at most 50,000, so it was not opened");
-    EXPECT_EQ(seen.value("status0"), refused.arg(QStringLiteral("2,000,000")));
-    EXPECT_EQ(seen.value("status1"), refused.arg(QStringLiteral("1,300,000")));
-    for (const char* key : {"first0", "first1"})
-        EXPECT_EQ(seen.value(key), QStringLiteral(R"(["kept","1"])")) << key;
-    EXPECT_EQ(seen.value("status2"), QStringLiteral("Opened .csv"));
-    EXPECT_EQ(seen.value("value2"), QStringLiteral("#REF!"));
-    for (const char* key : {"seconds0", "seconds1", "seconds2"})
-        EXPECT_LT(seen.value(key).toInt(), 60) << key;
+    const QString refused = QStringLiteral("This workbook has %1 cells (rows × columns: %2); the page holds "
+                                           "at most 50,000, so it was not opened");
+    const QString limited =
+        QStringLiteral("The formulas of this workbook read more than 10,000,000 cells in "
+                       "all, so the page stopped there: the cells it did not compute show "
+                       "#LIMIT!");
+    const QString opened = QStringLiteral("Opened .csv"), kept = QStringLiteral(R"(["kept","1"])");
+    struct Case {
+        QString status;
+        const char* rows;  // what the page holds afterwards
+        QString first;     // its first row, when it matters
+        const char* value; // cell B1
+        const char* last;  // the last cell of the last row
+        int seconds;
+    };
+    const Case cases[] = {
+        {refused.arg(QStringLiteral("200,000"), QStringLiteral("200,000 × 1")), "1", kept, "1", "1", 60},
+        {refused.arg(QStringLiteral("260,000"), QStringLiteral("130,000 × 2")), "1", kept, "1", "1", 60},
+        {opened, "2", QString(), "#REF!", "2", 60},
+        {opened, "5001", QStringLiteral(R"(["1000"])"), "", "16000", 60},
+        {limited, "5000", QString(), "4999", "#LIMIT!", 30},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const auto key = [&](const char* name) {
+            return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+        };
+        EXPECT_EQ(seen.value(key("status")), c.status);
+        EXPECT_EQ(seen.value(key("rows")), QString::fromUtf8(c.rows));
+        if (!c.first.isNull()) {
+            EXPECT_EQ(seen.value(key("first")), c.first);
+        }
+        EXPECT_EQ(seen.value(key("value")), QString::fromUtf8(c.value));
+        EXPECT_EQ(seen.value(key("last")), QString::fromUtf8(c.last));
+        EXPECT_LT(seen.value(key("seconds")).toInt(), c.seconds);
+    }
 }
 
 // The page ends while it still shows a workbook (as a workbook too large for it did, at every

@@ -181,8 +181,10 @@ const QString showingMark =
 const QString statusText = QStringLiteral("document.getElementById('status').textContent");
 
 // Opens each of `workbooks` (with --large) into a page holding a small workbook and prints the
-// status the page shows, how long that took, and what the page holds afterwards.
-int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks) {
+// status the page shows, how long that took, and what the page holds afterwards. With `shots`, saves
+// a picture of the window after each.
+int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks,
+          const QString& shots) {
     QString openPath;
     dialogs.openFile = [&](QWidget*, const QString&) { return openPath; };
     c->showMode(CalcMode::table);
@@ -205,6 +207,13 @@ int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList
             js(view, QStringLiteral("JSON.stringify(window.spreadsheetData()[0])")).toString());
         say(qPrintable(QStringLiteral("value%1").arg(i)),
             js(view, QStringLiteral("window.spreadsheetValue(1, 0)")).toString());
+        say(qPrintable(QStringLiteral("last%1").arg(i)),
+            js(view, QStringLiteral("(function (d) { var r = d[d.length - 1];"
+                                    " return window.spreadsheetValue(r.length - 1, d.length - 1); })"
+                                    "(window.spreadsheetData())"))
+                .toString());
+        if (!shots.isEmpty())
+            c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-large%1.png").arg(i)));
     }
     return 0;
 }
@@ -401,7 +410,7 @@ int run(int argc, char** argv) {
         return code;
     }
     if (args.contains(QStringLiteral("--large"))) {
-        const int code = large(c, dialogs, arg("--large").split(QLatin1Char(';')));
+        const int code = large(c, dialogs, arg("--large").split(QLatin1Char(';')), shots);
         c->window()->close();
         spin(200);
         return code;
