@@ -303,6 +303,45 @@ TEST_F(SuitePasteX11Test, TheClipboardMenuTakesTheKeysOfAPickEveryTime) {
         }
 }
 
+// A menu opened while another program holds the keyboard cannot have it: it closes by itself
+// rather than stay open without keys, and the menu opened once the keyboard is free takes Down
+// and Return.
+TEST_F(SuitePasteX11Test, AMenuThatCannotHaveTheKeyboardClosesAndTheNextWorks) {
+    startWindow();
+    clipboard->startClipboardHistory();
+    installed->services.pasteboard.setString("held entry");
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return clipboard->history().entries().value(0) == "held entry"; }, 10));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto* grab =
+            xcb_grab_keyboard_reply(x->connection(),
+                                    xcb_grab_keyboard(x->connection(), 0, x->root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+        free(grab);
+        clipboard->showClipboardPopup(std::nullopt);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10))
+            << "the menu stayed open without the keyboard";
+        xcb_ungrab_keyboard(x->connection(), XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(x->connection(), xcb_get_input_focus(x->connection()), nullptr));
+        if (QWidget* stuck = QApplication::activePopupWidget()) stuck->close();
+    }
+    clearWindow();
+    ASSERT_TRUE(devices().at(0).type(chord({altKey, shiftKey}, vKey)));
+    ASSERT_TRUE(X11Session::waitFor(
+        [] {
+            QWidget* menu = QApplication::activePopupWidget();
+            return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+        },
+        20));
+    ASSERT_TRUE(devices().at(0).type({{0, 116, true}, {60, 116, false}, {150, 36, true}, {210, 36, false}}));
+    EXPECT_TRUE(textBecomes("held entry")) << text.toStdString();
+    EXPECT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10));
+}
+
 // Ctrl+Super+S from either device opens the keep-awake question and never reaches the window, and
 // Alt+Shift+V opens the clipboard menu without a "v" reaching it.
 TEST_F(SuitePasteX11Test, ChordsTheSuiteActsOnNeverReachTheWindow) {
