@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QWindow>
 
 namespace tovrika {
 
@@ -175,6 +176,28 @@ private:
     platform::Scheduler& scheduler_;
 };
 
+// Takes the keyboard and the pointer again once the menu is on screen, and closes the menu when
+// another program holds them: a menu without the keyboard would stay open for good, and every menu
+// after it would open without the keyboard too. The grab made as the menu opens may come before
+// the server has ended a hotkey's grab.
+class KeyboardWatch : public QObject {
+public:
+    explicit KeyboardWatch(QMenu* menu) : QObject(menu), menu_(menu) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !window || !window->isExposed()) return false;
+        window->removeEventFilter(this);
+        // Only the X11 server says whether a grab was had.
+        if (QGuiApplication::platformName() != "xcb") return false;
+        if (!window->setKeyboardGrabEnabled(true) || !window->setMouseGrabEnabled(true))
+            QMetaObject::invokeMethod(menu_, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+};
+
 } // namespace
 
 // ---- The menu at the pointer ----
@@ -207,6 +230,7 @@ void ClipboardMenu::showAtCursor(std::optional<qint64> targetPid) {
     QMenu* menu = build();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(QCursor::pos());
+    if (QWindow* window = menu->windowHandle()) window->installEventFilter(new KeyboardWatch(menu));
 }
 
 void ClipboardMenu::itemPicked(const QString& text) {

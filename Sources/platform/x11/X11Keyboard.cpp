@@ -1233,9 +1233,12 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
         if (!passed) {
             // The grab stays active while the key is held and would take what the hotkey's action
-            // posts (the convert hotkey's retype) away from the program: end it now.
+            // posts (the convert hotkey's retype) away from the program: end it now. The server
+            // must have ended it before the action runs: a menu the action opens grabs the
+            // keyboard from another connection, whose request may otherwise come first, and such
+            // a menu never gets the keys.
             xcb_ungrab_keyboard(x_->connection(), XCB_CURRENT_TIME);
-            x_->flush();
+            free(xcb_get_input_focus_reply(x_->connection(), xcb_get_input_focus(x_->connection()), nullptr));
             return;
         }
         // The server may have let go of the chord's modifiers by now (an input tool's quick chord,

@@ -8,6 +8,7 @@
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
+#include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
 #include "keyboard/EventSynthesizer.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -260,6 +262,84 @@ TEST_F(SuitePasteX11Test, AClipboardPickIsPastedIntoTheWindowInFront) {
             EXPECT_TRUE(textBecomes(entry)) << text.toStdString();
         }
     }
+}
+
+// The clipboard menu opened by Alt+Shift+V, round after round with the paste of a pick between,
+// from the keyboard device and through XTest: the menu has the keyboard, so Down then Return picks
+// the newest entry, pastes it into the window and closes. A menu left without the keyboard sends
+// those keys to the window and stays open, and every menu of the program after it opens without
+// the keyboard too.
+TEST_F(SuitePasteX11Test, TheClipboardMenuTakesTheKeysOfAPickEveryTime) {
+    startWindow();
+    clipboard->startClipboardHistory();
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    constexpr quint8 downKey = 116, returnKey = 36;
+    const std::vector<Device> both = {devices().at(0), devices().at(1)};
+    int n = 0;
+    for (const Device& device : both)
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(std::string(device.name) + " round " + std::to_string(round));
+            clearWindow();
+            // Copied by another program: the history takes each in turn, the newest first.
+            const QString entry = QString("entry %1").arg(++n);
+            for (const QString& copied : {"older " + entry, entry}) {
+                pasteboard.setString(copied);
+                ASSERT_TRUE(X11Session::waitFor(
+                    [&] { return clipboard->history().entries().value(0) == copied; }, 10));
+            }
+            ASSERT_TRUE(device.type(chord({altKey, shiftKey}, vKey)));
+            ASSERT_TRUE(X11Session::waitFor(
+                [] {
+                    QWidget* menu = QApplication::activePopupWidget();
+                    return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+                },
+                20))
+                << "no menu";
+            ASSERT_TRUE(device.type(
+                {{0, downKey, true}, {60, downKey, false}, {150, returnKey, true}, {210, returnKey, false}}));
+            EXPECT_TRUE(textBecomes(entry)) << text.toStdString();
+            ASSERT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10))
+                << "the menu stayed open";
+        }
+}
+
+// A menu opened while another program holds the keyboard cannot have it: it closes by itself
+// rather than stay open without keys, and the menu opened once the keyboard is free takes Down
+// and Return.
+TEST_F(SuitePasteX11Test, AMenuThatCannotHaveTheKeyboardClosesAndTheNextWorks) {
+    startWindow();
+    clipboard->startClipboardHistory();
+    installed->services.pasteboard.setString("held entry");
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return clipboard->history().entries().value(0) == "held entry"; }, 10));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto* grab =
+            xcb_grab_keyboard_reply(x->connection(),
+                                    xcb_grab_keyboard(x->connection(), 0, x->root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+        free(grab);
+        clipboard->showClipboardPopup(std::nullopt);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10))
+            << "the menu stayed open without the keyboard";
+        xcb_ungrab_keyboard(x->connection(), XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(x->connection(), xcb_get_input_focus(x->connection()), nullptr));
+        if (QWidget* stuck = QApplication::activePopupWidget()) stuck->close();
+    }
+    clearWindow();
+    ASSERT_TRUE(devices().at(0).type(chord({altKey, shiftKey}, vKey)));
+    ASSERT_TRUE(X11Session::waitFor(
+        [] {
+            QWidget* menu = QApplication::activePopupWidget();
+            return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+        },
+        20));
+    ASSERT_TRUE(devices().at(0).type({{0, 116, true}, {60, 116, false}, {150, 36, true}, {210, 36, false}}));
+    EXPECT_TRUE(textBecomes("held entry")) << text.toStdString();
+    EXPECT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10));
 }
 
 // Ctrl+Super+S from either device opens the keep-awake question and never reaches the window, and
