@@ -1925,6 +1925,22 @@
         <source>cannot be converted to LaTeX</source>
         <translation>не удаётся преобразовать в LaTeX</translation>
     </message>
+    <message>
+        <source>unknown variable: %1</source>
+        <translation>неизвестная переменная: %1</translation>
+    </message>
+    <message>
+        <source>error in expression</source>
+        <translation>ошибка в выражении</translation>
+    </message>
+    <message>
+        <source>— no variables —</source>
+        <translation>— нет переменных —</translation>
+    </message>
+    <message>
+        <source>— variables cleared —</source>
+        <translation>— переменные очищены —</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow</name>

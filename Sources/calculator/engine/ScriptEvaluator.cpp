@@ -137,8 +137,9 @@ std::optional<QString> shownValue(const ScriptResult& result) {
 
 QString failureText(const EvalFailure& failure) {
     if (failure.kind == EvalFailure::Kind::Undefined)
-        return kWarn + QStringLiteral("неизвестная переменная: ") + failure.name;
-    return kWarn + QStringLiteral("ошибка в выражении");
+        return kWarn +
+               QCoreApplication::translate("ScriptEvaluator", "unknown variable: %1").arg(failure.name);
+    return kWarn + QCoreApplication::translate("ScriptEvaluator", "error in expression");
 }
 
 QString resultText(const ScriptResult& result) {
@@ -266,7 +267,7 @@ QString ScriptEvaluator::listing() const {
     std::sort(funcs.begin(), funcs.end(), byScalars);
     for (const QString& name : funcs)
         lines << name + QStringLiteral("(x) = ") + functions.value(name);
-    if (lines.isEmpty()) return QStringLiteral("— нет переменных —");
+    if (lines.isEmpty()) return QCoreApplication::translate("ScriptEvaluator", "— no variables —");
     return lines.join(u'\n');
 }
 
@@ -327,7 +328,7 @@ std::optional<ScriptResult> ScriptEvaluator::command(const QString& t) {
     if (t == u"clear") {
         vars = consoleEvaluatorBaseVars();
         functions.clear();
-        return textResult(QStringLiteral("— переменные очищены —"));
+        return textResult(QCoreApplication::translate("ScriptEvaluator", "— variables cleared —"));
     }
     if (t == u"vars" || t == u"who") return textResult(listing());
     if (const auto arg = latexArg(t)) {
@@ -698,7 +699,7 @@ ScriptResult ScriptEvaluator::numericCall(const QString& name, const QStringList
     try {
         answer = builtin->handler(BuiltinCall{name, args, ctx, usage});
     } catch (const std::exception&) {
-        return textResult(kWarn + QStringLiteral("ошибка в выражении"), ScriptResult::Kind::Failure);
+        return textResult(failureText(EvalFailure::parse()), ScriptResult::Kind::Failure);
     }
     if (answer.failed) return textResult(answer.text, ScriptResult::Kind::Failure);
     ScriptResult r = textResult(answer.text);

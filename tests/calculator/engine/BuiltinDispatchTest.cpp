@@ -57,7 +57,7 @@ TEST(BuiltinDispatch, NamesAreLoweredAndSynonymsShowTheirFixedUsage) {
     EXPECT_EQ(ev.run(QStringLiteral("mean()")), QStringLiteral("⚠ mean(число, число, …)"));
     // An assignment whose expression is a built-in call is no built-in call.
     EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")),
-              QStringLiteral("⚠︎ ошибка в выражении"));
+              QStringLiteral("⚠︎ error in expression"));
 }
 
 class BuiltinReaders : public ::testing::Test {

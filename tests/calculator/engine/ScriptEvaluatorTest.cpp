@@ -3,6 +3,7 @@
 
 #include "calculator/engine/QStringPrinter.h"
 #include "calculator/expression/LatexWriter.h"
+#include "support/TableTranslator.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 using namespace tovrika;
 
 namespace {
-const QString kUnknown = QStringLiteral("⚠︎ неизвестная переменная: ");
-const QString kBad = QStringLiteral("⚠︎ ошибка в выражении");
+const QString kUnknown = QStringLiteral("⚠︎ unknown variable: ");
+const QString kBad = QStringLiteral("⚠︎ error in expression");
 
 QString run(ScriptEvaluator& ev, const char* line) {
     return ev.run(QString::fromUtf8(line));
@@ -51,11 +52,41 @@ TEST(ScriptEvaluator, ListingOfTheConstants) {
     EXPECT_EQ(run(ev, "who"), expected);
     run(ev, "a = 5");
     run(ev, "f(x) = 2x + 1");
-    EXPECT_EQ(run(ev, "clear"), QStringLiteral("— переменные очищены —"));
+    EXPECT_EQ(run(ev, "clear"), QStringLiteral("— variables cleared —"));
     EXPECT_EQ(run(ev, "vars"), expected);
     EXPECT_TRUE(ev.functions.isEmpty());
     ev.vars.clear();
-    EXPECT_EQ(run(ev, "vars"), QStringLiteral("— нет переменных —"));
+    EXPECT_EQ(run(ev, "vars"), QStringLiteral("— no variables —"));
+}
+
+// The interpreter's own texts follow the interface language: English without a table, Russian
+// under the Russian one.
+TEST(ScriptEvaluator, OwnTextsFollowTheInterfaceLanguage) {
+    struct Case {
+        const char* line;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"1 + q", "⚠︎ unknown variable: q", "⚠︎ неизвестная переменная: q"},
+        {"2 +* 3", "⚠︎ error in expression", "⚠︎ ошибка в выражении"},
+        {"clear", "— variables cleared —", "— переменные очищены —"},
+        {"[1 2; 3]", "⚠︎ Sizes do not match: rows have different lengths",
+         "⚠︎ Размеры не согласованы: строки разной длины"},
+    };
+    tovrika::test::TableTranslator russian(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
+    ASSERT_TRUE(russian.loaded());
+    for (const Case& c : cases) {
+        ScriptEvaluator ev;
+        EXPECT_EQ(run(ev, c.line), QString::fromUtf8(c.english)) << c.line;
+        tovrika::test::InstalledTranslator installed(russian);
+        EXPECT_EQ(run(ev, c.line), QString::fromUtf8(c.russian)) << c.line;
+    }
+    ScriptEvaluator empty;
+    empty.vars.clear();
+    EXPECT_EQ(run(empty, "vars"), QStringLiteral("— no variables —"));
+    tovrika::test::InstalledTranslator installed(russian);
+    EXPECT_EQ(run(empty, "vars"), QStringLiteral("— нет переменных —"));
 }
 
 TEST(ScriptEvaluator, ResultFieldsDescribeOnlyTheLastLine) {
@@ -76,38 +107,38 @@ TEST(ScriptEvaluator, Lines) {
     };
     // One fresh interpreter per line.
     const Case cases[] = {
-        {"Clear", "⚠︎ неизвестная переменная: Clear"},
+        {"Clear", "⚠︎ unknown variable: Clear"},
         {"1/0", "∞"},
         {"0/0", "NaN"},
         {"2+3i", "2 + 3i"},
         {"3+4i", "3 + 4i"},
         {"i^2", "-1"},
         // Comparisons are no assignments: they are read as expressions (which know no comparison).
-        {"a == 3", "⚠︎ неизвестная переменная: a"},
-        {"a <= 3", "⚠︎ неизвестная переменная: a"},
-        {"a != 3", "⚠︎ неизвестная переменная: a"},
-        {"2 == 3", "⚠︎ ошибка в выражении"},
-        {"plot( )", "⚠︎ ошибка в выражении"},
-        {"latex()", "⚠︎ ошибка в выражении"},
+        {"a == 3", "⚠︎ unknown variable: a"},
+        {"a <= 3", "⚠︎ unknown variable: a"},
+        {"a != 3", "⚠︎ unknown variable: a"},
+        {"2 == 3", "⚠︎ error in expression"},
+        {"plot( )", "⚠︎ error in expression"},
+        {"latex()", "⚠︎ error in expression"},
         {"LaTeX(x^2)", "x^{2}"},
         {"tex x^2", "x^{2}"},
         {"latex(1+)", "⚠︎ cannot be converted to LaTeX"},
         {"  2 + 2  ", "4"},
         {"sin(pi)", "1.224646799e-16"},
         {"x = 2 3", "x = 23"},
-        {"1e5", "⚠︎ неизвестная переменная: e5"},
+        {"1e5", "⚠︎ unknown variable: e5"},
         {"f(x) = 2x + 1", "f(x) = 2x + 1"},
         {"F(X) = x", "F(x) = x"},
         {"y = x^2", "y(x) = x^2"},
         {"f = x + y", "f(x) = x + y"},
-        {"f = y + x", "⚠︎ неизвестная переменная: y"},
+        {"f = y + x", "⚠︎ unknown variable: y"},
         {"z = 3+4i", "z = 3 + 4i"},
         {"z = i*i", "z = -1"},
-        {"z = q + i", "⚠︎ неизвестная переменная: q"},
-        {"z = i + q", "⚠︎ неизвестная переменная: i"},
-        {"=5", "⚠︎ ошибка в выражении"},
-        {"1a = 5", "⚠︎ неизвестная переменная: a"},
-        {"2i+", "⚠︎ неизвестная переменная: i"},
+        {"z = q + i", "⚠︎ unknown variable: q"},
+        {"z = i + q", "⚠︎ unknown variable: i"},
+        {"=5", "⚠︎ error in expression"},
+        {"1a = 5", "⚠︎ unknown variable: a"},
+        {"2i+", "⚠︎ unknown variable: i"},
     };
     for (const Case& c : cases) {
         ScriptEvaluator ev;

@@ -264,7 +264,7 @@ TEST_F(CalculatorWindowTest, FormulaFieldEvaluatesMirrorsAndWarns) {
 
     c->formulaField()->setText("oops(");
     c->formulaEntered();
-    EXPECT_EQ(c->memoryLabel()->text(), "⚠︎ ошибка в выражении");
+    EXPECT_EQ(c->memoryLabel()->text(), "⚠︎ error in expression");
     EXPECT_EQ(shown(c), "11");
     c->formulaField()->setText("f(x)=x^2");
     c->formulaEntered();
