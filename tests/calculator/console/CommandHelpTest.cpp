@@ -55,6 +55,8 @@ TEST(CommandHelp, EveryExampleIsUnderstoodByTheInterpreter) {
         ScriptEvaluator ev;
         ev.run("x = 0.5");
         ev.run("y = 0.25");
+        // "b = a^2" follows the example that defines a.
+        ev.run("a = 5");
         const QString out = ev.run(row.example);
         EXPECT_FALSE(out.contains("Unknown", Qt::CaseInsensitive))
             << row.example.toStdString() << " -> " << out.toStdString();
