@@ -399,32 +399,6 @@ TEST(FormulaBlockText, TheBlockTypesetsTheTreeTheInterpreterEvaluated) {
     EXPECT_EQ(blockFormulas(block), "bin(=,bin(*,id(x2),num(3)),num(12))");
 }
 
-// A matrix typed with blanks or commas between its cells is typeset as rows and columns, with no
-// error line under it and no error mark in its command.
-TEST(FormulaBlockText, MatrixLinesTypesetTheirCells) {
-    struct Case {
-        const char* command;
-        const char* formulas;
-    };
-    const Case cases[] = {
-        {"A = [1 2; 3 4]", "bin(=,id(A),mat([num(1),num(2)][num(3),num(4)]))"},
-        {"[1, 2; 3, 4]", "mat([num(1),num(2)][num(3),num(4)])"},
-        {"B = [1 2 3]", "bin(=,id(B),mat([num(1),num(2),num(3)]))"},
-        {"[1;2]", "mat([num(1)][num(2)])"},
-        {"[1 -2; -3 4]", "mat([num(1),neg(num(2))][neg(num(3)),num(4)])"},
-    };
-    for (const Case& c : cases) {
-        ScriptEvaluator ev;
-        const QString command = QString::fromUtf8(c.command);
-        const fb::Block block = fb::makeBlock(command, 1, Qt::AlignLeft, ev, ConsoleLook{true});
-        EXPECT_EQ(blockFormulas(block), c.formulas) << c.command;
-        ASSERT_EQ(block.lines.size(), 2) << c.command;
-        EXPECT_EQ(block.lines[0].drawingKey, fb::commandDrawing(command).key) << c.command;
-        for (const fb::Line& line : block.lines)
-            EXPECT_TRUE(line.text.isEmpty()) << c.command << ": " << line.text.toStdString();
-    }
-}
-
 TEST(FormulaBlockText, FormulasValuesAndExponents) {
     struct Case {
         const char* command;

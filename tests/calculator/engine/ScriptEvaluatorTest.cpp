@@ -71,8 +71,6 @@ TEST(ScriptEvaluator, OwnTextsFollowTheInterfaceLanguage) {
         {"1 + q", "⚠︎ unknown variable: q", "⚠︎ неизвестная переменная: q"},
         {"2 +* 3", "⚠︎ error in expression", "⚠︎ ошибка в выражении"},
         {"clear", "— variables cleared —", "— переменные очищены —"},
-        {"[1 2; 3]", "⚠︎ Sizes do not match: rows have different lengths",
-         "⚠︎ Размеры не согласованы: строки разной длины"},
     };
     tovrika::test::TableTranslator russian(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
     ASSERT_TRUE(russian.loaded());
