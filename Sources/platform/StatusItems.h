@@ -30,6 +30,7 @@ public:
         bool operator==(const MenuEntry&) const = default;
     };
     using Handler = std::function<void()>;
+    using MenuHandler = std::function<void(const QString& id)>;
 
     virtual ~StatusItems() = default;
     // The items of other programs, in the order they appeared.
@@ -37,6 +38,9 @@ public:
     // Presses the item: opens (and reads afresh) its menu, or activates an item without one. False
     // when the item is gone.
     virtual bool pressItem(const QString& id) = 0;
+    // Whether a press makes the item's program show its own menu. Where it does not, a press only
+    // reads the menu, and menu observers hear when the read has answered.
+    virtual bool pressShowsMenu() const = 0;
     // The top level of the item's open menu; nothing while no menu is open or read yet.
     virtual std::optional<QList<MenuEntry>> openMenu(const QString& id) const = 0;
     // Presses the entry at `index` of the open menu. False when there is no such entry.
@@ -44,6 +48,9 @@ public:
     // Called on the main thread whenever items come, go or change.
     virtual ObserverToken addObserver(Handler handler) = 0;
     virtual void removeObserver(ObserverToken token) = 0;
+    // Called on the main thread with the item's id each time its menu has been read afresh.
+    virtual ObserverToken addMenuObserver(MenuHandler handler) = 0;
+    virtual void removeMenuObserver(ObserverToken token) = 0;
 };
 
 } // namespace tovrika::platform

@@ -1,5 +1,7 @@
 // The menus of menu-bar applications: the first press opens the real menu and records its entries;
 // later clicks show a copy at the tray, and a pick opens the real menu again and presses the entry.
+// Where a press only reads the menu (no program shows one), the copy is shown as soon as the read
+// answers, and a pick waits for the fresh read before pressing.
 // A pick presses only the entry that still has the recorded title, and a recorded menu is dropped
 // as soon as its status item goes, so a reused process id never reaches another program's menu.
 #include "taskbar/MenuBarMenus.h"
@@ -36,11 +38,37 @@ void MenuBarMenus::prune() {
         for (const auto& item : items->items())
             alive.insert(item.id);
     mirroredMenus_.removeIf([&](const auto& entry) { return !alive.contains(entry.value().itemId); });
+    awaitedReads_.removeIf([&](const auto& entry) { return !alive.contains(entry.key()); });
 }
 
 void MenuBarMenus::stop() {
     ++generation_;
     mirroredMenus_.clear();
+    awaitedReads_.clear();
+}
+
+bool MenuBarMenus::pressAwaitingRead(const QString& itemId, const AwaitedRead& awaited) {
+    auto* items = statusItems_;
+    if (!items) return false;
+    awaitedReads_.insert(itemId, awaited); // before the press, in case its read answers at once
+    if (items->pressItem(itemId)) return true;
+    awaitedReads_.remove(itemId);
+    return false;
+}
+
+std::optional<qint64> MenuBarMenus::menuRead(const QString& itemId) {
+    const auto it = awaitedReads_.find(itemId);
+    if (it == awaitedReads_.end()) return std::nullopt;
+    const AwaitedRead awaited = *it;
+    awaitedReads_.erase(it);
+    if (awaited.generation != generation_) return std::nullopt;
+    if (awaited.pick) {
+        pickFromOpenMenu(awaited.pid, itemId, awaited.pick->first, awaited.pick->second);
+        return std::nullopt;
+    }
+    captureMenuTitles(awaited.pid, itemId);
+    if (!mirroredMenus_.contains(awaited.pid)) return std::nullopt;
+    return awaited.pid;
 }
 
 bool MenuBarMenus::pressStatusItem(qint64 pid) {
@@ -52,6 +80,10 @@ bool MenuBarMenus::pressStatusItem(qint64 pid) {
     scheduler_.after(0.08, [this, pid, id, generation] {
         if (generation != generation_) return;
         auto* items = statusItems_;
+        if (items && !items->pressShowsMenu()) {
+            pressAwaitingRead(id, {pid, generation, std::nullopt});
+            return;
+        }
         if (!items || !items->pressItem(id)) return;
         scheduler_.after(0.25, [this, pid, id, generation] {
             if (generation == generation_) captureMenuTitles(pid, id);
@@ -113,26 +145,33 @@ void MenuBarMenus::mirroredMenuPicked(const QVariant& value) {
     if (!item || mirror == mirroredMenus_.cend() || mirror->itemId != item->id) return;
     auto* items = statusItems_;
     workspace_.activate(pid);
-    if (!items->pressItem(item->id)) return;
     const QString id = item->id;
     const int generation = generation_;
+    if (!items->pressShowsMenu()) {
+        pressAwaitingRead(id, {pid, generation, std::pair{index, title}});
+        return;
+    }
+    if (!items->pressItem(id)) return;
     scheduler_.after(0.15, [this, pid, id, index, title, generation] {
-        if (generation != generation_) return;
-        auto* items = statusItems_;
-        if (!items) return;
-        const auto menu = items->openMenu(id);
-        if (!menu) return;
-        if (index < menu->size() && !(*menu)[index].separator && (*menu)[index].title == title) {
-            items->pressMenuEntry(id, index);
-            return;
-        }
-        // The menu changed since it was recorded: press nothing, leave the real menu open and
-        // record it as it is now.
-        platform::log(QStringLiteral("Tovrika: the menu of process %1 changed; \"%2\" was not pressed")
-                          .arg(pid)
-                          .arg(title));
-        captureMenuTitles(pid, id);
+        if (generation == generation_) pickFromOpenMenu(pid, id, index, title);
     });
+}
+
+void MenuBarMenus::pickFromOpenMenu(qint64 pid, const QString& id, int index, const QString& title) {
+    auto* items = statusItems_;
+    if (!items) return;
+    const auto menu = items->openMenu(id);
+    if (!menu) return;
+    if (index < menu->size() && !(*menu)[index].separator && (*menu)[index].title == title) {
+        items->pressMenuEntry(id, index);
+        return;
+    }
+    // The menu changed since it was recorded: press nothing, leave the real menu open and record it
+    // as it is now.
+    platform::log(QStringLiteral("Tovrika: the menu of process %1 changed; \"%2\" was not pressed")
+                      .arg(pid)
+                      .arg(title));
+    captureMenuTitles(pid, id);
 }
 
 } // namespace tovrika

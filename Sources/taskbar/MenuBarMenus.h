@@ -32,6 +32,9 @@ public:
     const QMap<qint64, MirroredMenu>& mirrored() const { return mirroredMenus_; }
     std::optional<platform::StatusItems::Item> statusItemOf(qint64 pid) const;
     bool pressStatusItem(qint64 pid);
+    // The item's menu has been read after a press whose program shows no menu of its own: records
+    // it and finishes a pending pick. Gives the process whose mirror the waiting click should show.
+    std::optional<qint64> menuRead(const QString& itemId);
     void captureMenuTitles(qint64 pid, const QString& itemId);
     bool showMirroredMenu(qint64 pid, int trayIndex);
     void mirroredMenuPicked(const QVariant& entry);
@@ -43,11 +46,20 @@ public:
     void stop();
 
 private:
+    struct AwaitedRead {
+        qint64 pid = 0;
+        int generation = 0;
+        std::optional<std::pair<int, QString>> pick; // index and title; none for a click
+    };
+    bool pressAwaitingRead(const QString& itemId, const AwaitedRead& awaited);
+    void pickFromOpenMenu(qint64 pid, const QString& itemId, int index, const QString& title);
+
     TaskbarStage& bar_;
     platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
     platform::StatusItems* statusItems_;
     QMap<qint64, MirroredMenu> mirroredMenus_;
+    QMap<QString, AwaitedRead> awaitedReads_; // by status item id
     int generation_ = 0;
 };
 

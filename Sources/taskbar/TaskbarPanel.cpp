@@ -132,11 +132,14 @@ void TaskbarPanel::start() {
             bar_.appRow.rebuild();
             bar_.trayArea.rebuild();
         });
-    if (auto* items = statusItems_)
+    if (auto* items = statusItems_) {
         statusItemsObserver_ = items->addObserver([this] {
             bar_.menuBarMenus.prune();
             bar_.trayArea.rebuild();
         });
+        statusMenusObserver_ =
+            items->addMenuObserver([this](const QString& id) { bar_.trayArea.statusMenuRead(id); });
+    }
 }
 
 void TaskbarPanel::registerObservers() {
@@ -183,6 +186,9 @@ void TaskbarPanel::removeObservers() {
     if (auto* items = statusItems_; items && statusItemsObserver_)
         items->removeObserver(*statusItemsObserver_);
     statusItemsObserver_.reset();
+    if (auto* items = statusItems_; items && statusMenusObserver_)
+        items->removeMenuObserver(*statusMenusObserver_);
+    statusMenusObserver_.reset();
 }
 
 void TaskbarPanel::teardown(bool restoreDockAfter) {

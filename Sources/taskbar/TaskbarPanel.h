@@ -90,6 +90,7 @@ private:
     QList<platform::ObserverToken> workspaceObservers_, screenObservers_;
     std::optional<platform::ObserverToken> ncObserver_, settingsObserver_, appearanceObserver_;
     std::optional<platform::ObserverToken> statusItemsObserver_;
+    std::optional<platform::ObserverToken> statusMenusObserver_;
 };
 
 } // namespace tovrika

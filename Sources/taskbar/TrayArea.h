@@ -65,6 +65,8 @@ public:
     void itemClicked(int trayIndex, int clickCount = 1);
     // A right click: the item's own menu, at once.
     void itemContextMenu(int trayIndex);
+    // A status item's menu has been read: a click waiting for it shows the menu at its icon.
+    void statusMenuRead(const QString& itemId);
     void openTrayApp(const QVariant& pid) override;
     bool ownTrayMenuPending() const { return pendingOwnTrayMenu_.has_value(); }
 

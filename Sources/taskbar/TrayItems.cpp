@@ -93,6 +93,16 @@ std::shared_ptr<const TrayMenu> TrayArea::hideIconMenu(const QString& bundlePath
 
 // ---------------------------------------------------------------- application icons
 
+void TrayArea::statusMenuRead(const QString& itemId) {
+    const auto pid = menus_.menuRead(itemId);
+    if (!pid || !bar_.isRunning()) return;
+    for (qsizetype i = 0; i < tray_.size(); ++i)
+        if (tray_[i].pid == pid) {
+            menus_.showMirroredMenu(*pid, int(i));
+            return;
+        }
+}
+
 void TrayArea::iconClicked(int index, int clickCount) {
     if (index < 0 || index >= tray_.size() || !tray_[index].pid) return;
     const qint64 pid = *tray_[index].pid;

@@ -63,10 +63,21 @@ TEST_F(StatusItemsBusTest, WatcherHostItemMenuPressAndQuit) {
     EXPECT_EQ(item.icon.pixelColor(11, 11), QColor(255, 140, 0)) << "ARGB in network byte order";
     EXPECT_EQ(item.icon.pixelColor(0, 0).alpha(), 0);
 
-    // A press opens (reads) the menu; a separator keeps its place; the entry press reaches the program.
+    // A press only reads the menu, and its menu observers hear the item once the read has answered;
+    // a separator keeps its place; the entry press reaches the program.
+    EXPECT_FALSE(second->pressShowsMenu());
     EXPECT_FALSE(second->openMenu(item.id));
+    QStringList heard;
+    bool openWhenHeard = false;
+    const auto token = second->addMenuObserver([&](const QString& id) {
+        heard << id;
+        openWhenHeard = second->openMenu(id).has_value();
+    });
     ASSERT_TRUE(second->pressItem(item.id));
-    ASSERT_TRUE(waitFor([&] { return second->openMenu(item.id).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !heard.isEmpty(); }));
+    second->removeMenuObserver(token);
+    EXPECT_EQ(heard, QStringList{item.id});
+    EXPECT_TRUE(openWhenHeard);
     const auto menu = *second->openMenu(item.id);
     ASSERT_EQ(menu.size(), 3);
     EXPECT_EQ(menu[0].title, "Say hello") << "the access-key mark is dropped";

@@ -362,6 +362,47 @@ TEST_F(TrayMenusTest, FirstClickPressesTheStatusItemAndRecordsItsMenuOnTime) {
     EXPECT_EQ(items->pressedEntries, (QList<std::pair<QString, QString>>{{":1.5/item", "Quit"}}));
 }
 
+TEST_F(TrayMenusTest, AMenuThatIsOnlyReadShowsAtTheIconOnTheFirstClickWhenItsReadAnswers) {
+    items->setReadsLate(true);
+    items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "", "Quit"});
+    bar().start();
+    EXPECT_EQ(items->menuObserverCount(), 1u);
+    const int icon = int(keys().indexOf(QRegularExpression("^app:.*notes$")));
+    ASSERT_GE(icon, 0);
+    components().trayArea.itemClicked(icon);
+    scheduler().advance(0.09);
+    EXPECT_EQ(items->pressedItems, QStringList{":1.5/item"});
+    // However late the read answers, the one click shows the menu then, and not before.
+    scheduler().advance(5);
+    EXPECT_TRUE(menus.shown.isEmpty());
+    items->finishRead(":1.5/item");
+    ASSERT_EQ(menus.shown.size(), 1);
+    EXPECT_EQ(std::get<0>(menus.shown.last()), icon);
+    EXPECT_EQ(std::get<2>(menus.shown.last()), 4);
+    EXPECT_EQ(lastMenu().titles(), (QStringList{"New note", "-", "Quit"}));
+    EXPECT_EQ(items->pressedItems.size(), 1);
+    // A pick reads the menu afresh and presses the entry once that read has answered.
+    pick("Quit");
+    EXPECT_EQ(items->pressedItems.size(), 2);
+    scheduler().advance(5);
+    EXPECT_TRUE(items->pressedEntries.isEmpty());
+    items->finishRead(":1.5/item");
+    EXPECT_EQ(items->pressedEntries, (QList<std::pair<QString, QString>>{{":1.5/item", "Quit"}}));
+    // A read no click waits for shows nothing.
+    items->pressItem(":1.5/item");
+    items->finishRead(":1.5/item");
+    EXPECT_EQ(menus.shown.size(), 1);
+    // Nor does one that answers after the bar went away.
+    components().menuBarMenus.forget(501);
+    components().trayArea.itemClicked(icon);
+    scheduler().advance(0.09);
+    EXPECT_EQ(items->pressedItems.size(), 4);
+    bar().teardown(false);
+    EXPECT_EQ(items->menuObserverCount(), 0u);
+    items->finishRead(":1.5/item");
+    EXPECT_EQ(menus.shown.size(), 1);
+}
+
 TEST_F(TrayMenusTest, AChangedMenuIsNotPressedByPosition) {
     items->add(statusItem(":1.5/item", 501, "Notes"), {"New note", "Sync", "Quit"});
     bar().start();

@@ -383,6 +383,7 @@ void SniStatusItems::readMenu(const QString& id) {
                 }
                 t->open = entries;
                 t->openIds = ids;
+                menuObservers_.forEach([&](const MenuHandler& h) { h(id); });
             });
 }
 

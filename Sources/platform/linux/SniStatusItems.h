@@ -55,10 +55,15 @@ public:
 
     QList<Item> items() const override;
     bool pressItem(const QString& id) override;
+    bool pressShowsMenu() const override { return false; }
     std::optional<QList<MenuEntry>> openMenu(const QString& id) const override;
     bool pressMenuEntry(const QString& id, int index) override;
     ObserverToken addObserver(Handler handler) override { return observers_.add(std::move(handler)); }
     void removeObserver(ObserverToken token) override { observers_.remove(token); }
+    ObserverToken addMenuObserver(MenuHandler handler) override {
+        return menuObservers_.add(std::move(handler));
+    }
+    void removeMenuObserver(ObserverToken token) override { menuObservers_.remove(token); }
 
 private Q_SLOTS:
     void onItemRegistered(const QString& entry);
@@ -93,6 +98,7 @@ private:
     QList<QString> order_;
     QHash<QString, Tracked> tracked_;
     ObserverList<Handler> observers_;
+    ObserverList<MenuHandler> menuObservers_;
 };
 
 // Made on first use, so only a process that asks for status items (the bar) becomes the watcher.
@@ -100,10 +106,15 @@ class LazySniStatusItems : public StatusItems {
 public:
     QList<Item> items() const override { return get().items(); }
     bool pressItem(const QString& id) override { return get().pressItem(id); }
+    bool pressShowsMenu() const override { return false; }
     std::optional<QList<MenuEntry>> openMenu(const QString& id) const override { return get().openMenu(id); }
     bool pressMenuEntry(const QString& id, int index) override { return get().pressMenuEntry(id, index); }
     ObserverToken addObserver(Handler handler) override { return get().addObserver(std::move(handler)); }
     void removeObserver(ObserverToken token) override { get().removeObserver(token); }
+    ObserverToken addMenuObserver(MenuHandler handler) override {
+        return get().addMenuObserver(std::move(handler));
+    }
+    void removeMenuObserver(ObserverToken token) override { get().removeMenuObserver(token); }
 
 private:
     SniStatusItems& get() const {

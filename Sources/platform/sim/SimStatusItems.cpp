@@ -6,10 +6,22 @@ bool SimStatusItems::pressItem(const QString& id) {
     for (const Item& i : items_)
         if (i.id == id) {
             pressedItems << id;
-            if (menus_.contains(id)) open_.insert(id, menus_.value(id));
+            if (!menus_.contains(id)) return true;
+            if (readsLate_) {
+                open_.remove(id);
+                reading_.insert(id);
+                return true;
+            }
+            open_.insert(id, menus_.value(id));
             return true;
         }
     return false;
+}
+
+void SimStatusItems::finishRead(const QString& id) {
+    if (!reading_.remove(id) || !menus_.contains(id)) return;
+    open_.insert(id, menus_.value(id));
+    menuObservers_.forEach([&](const MenuHandler& h) { h(id); });
 }
 
 std::optional<QList<StatusItems::MenuEntry>> SimStatusItems::openMenu(const QString& id) const {
@@ -36,6 +48,7 @@ void SimStatusItems::remove(const QString& id) {
     items_.removeIf([&](const Item& i) { return i.id == id; });
     menus_.remove(id);
     open_.remove(id);
+    reading_.remove(id);
     notify();
 }
 

@@ -1,6 +1,6 @@
 // Another program's tray icon in the bar on a real X server and a private session bus: the bar acts
 // as the StatusNotifierWatcher, shows the test tray program's icon, and a press on its mirrored
-// menu entry reaches that program.
+// menu, shown by one click, reaches that program with the picked entry.
 #include "X11Session.h"
 #include "support/PrivateBus.h"
 
@@ -90,9 +90,7 @@ TEST_F(TrayX11, AnotherProgramsTrayIconShowsAndItsMirroredMenuEntryReachesIt) {
     auto click = [&](QPoint at) {
         session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     };
-    // The first click opens and reads the real menu; the next shows the mirror at the icon.
-    click(seen.tray.value(key));
-    X11Session::waitFor([] { return false; }, 1.0);
+    // One click reads the real menu and shows it at the icon as soon as the read answers.
     click(seen.tray.value(key));
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
