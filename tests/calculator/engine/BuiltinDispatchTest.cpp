@@ -56,8 +56,7 @@ TEST(BuiltinDispatch, NamesAreLoweredAndSynonymsShowTheirFixedUsage) {
     EXPECT_EQ(ev.run(QStringLiteral("avg()")), QStringLiteral("⚠ avg(число, число, …)"));
     EXPECT_EQ(ev.run(QStringLiteral("mean()")), QStringLiteral("⚠ mean(число, число, …)"));
     // An assignment whose expression is a built-in call is no built-in call.
-    EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")),
-              QStringLiteral("⚠︎ error in expression"));
+    EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")), QStringLiteral("⚠︎ error in expression"));
 }
 
 class BuiltinReaders : public ::testing::Test {
