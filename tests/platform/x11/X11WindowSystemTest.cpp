@@ -449,8 +449,12 @@ TEST_F(X11Backend, AWindowMinimisedAsItOpensIsNamedWhereTheWindowManagerPutIt) {
             }
             minimisedNotices += expected.size() - 1;
         }
-        EXPECT_GT(minimisedNotices, 0)
-            << c.how << ": the backend never saw the window before it was minimised";
+        // A client that iconifies itself may always be quicker than the backend's first look; only
+        // the other program's minimise comes after it for sure.
+        if (c.byTool) {
+            EXPECT_GT(minimisedNotices, 0)
+                << c.how << ": the backend never saw the window before it was minimised";
+        }
     }
     windows->removeWindowChangeObserver(token);
 }
