@@ -1262,13 +1262,21 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactlyInATerminal) {
         terminal.start("xterm", {"-u8", "-fa", "WenQuanYi Micro Hei Mono", "-fs", "14", "-T", title, "-e",
                                  "sh", "-c", "exec head -n 1 > \"$0\"", out});
         ASSERT_TRUE(terminal.waitForStarted(60000));
-        const QString id = session.run("xdotool", {"search", "--sync", "--name", title}).trimmed();
-        // The keys go out once it has the focus, which the window manager may first give elsewhere.
+        // Looked for until found: a search that waits for the window has been seen to answer nothing.
+        QString id;
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            id = session.run("xdotool", {"search", "--name", title}).section('\n', 0, 0).trimmed();
+            return !id.isEmpty();
+        }));
+        // The keys go out once it has the focus, which the window manager may first give elsewhere;
+        // asked again on every look rather than waited for once (the window may not be mapped yet).
         ASSERT_TRUE(X11Session::waitFor([&] {
             if (session.run("xdotool", {"getwindowfocus"}).trimmed() == id) return true;
-            session.run("xdotool", {"windowactivate", "--sync", id});
+            session.run("xdotool", {"windowactivate", id});
             return false;
-        }));
+        })) << "focus "
+            << session.run("xdotool", {"getwindowfocus"}).toStdString() << " active "
+            << session.run("xdotool", {"getactivewindow"}).toStdString() << " terminal " << id.toStdString();
         keyboard->synthesizer.sendUnicodeString(c.text + "\n");
         QEventLoop loop;
         QObject::connect(&terminal, &QProcess::finished, &loop, &QEventLoop::quit);
