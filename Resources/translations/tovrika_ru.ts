@@ -156,6 +156,373 @@
     </message>
 </context>
 <context>
+    <name>Builtins</name>
+    <message>
+        <source>degree at most %1</source>
+        <translation>степень не больше %1</translation>
+    </message>
+    <message>
+        <source>⚠ the roots could not be found</source>
+        <translation>⚠ не удалось найти корни</translation>
+    </message>
+    <message>
+        <source> (%1 complex conjugate pairs not resolved)</source>
+        <translation> (%1 комплексно-сопряжённых пар не разрешено)</translation>
+    </message>
+    <message>
+        <source>⚠ polyfit — an even count of x,y and the degree as the last argument</source>
+        <translation>⚠ polyfit — чётное число x,y плюс степень последним аргументом</translation>
+    </message>
+    <message>
+        <source>⚠ polyfit — the degree must be less than the number of points</source>
+        <translation>⚠ polyfit — степень должна быть меньше числа точек</translation>
+    </message>
+    <message>
+        <source>⚠ the coefficients could not be found (are the points collinear?)</source>
+        <translation>⚠ не удалось найти коэффициенты (точки коллинеарны?)</translation>
+    </message>
+    <message>
+        <source>|a| and |b| at most 2^53</source>
+        <translation>|a| и |b| не больше 2^53</translation>
+    </message>
+    <message>
+        <source>gcd = </source>
+        <translation>НОД = </translation>
+    </message>
+    <message>
+        <source>lcm = </source>
+        <translation>НОК = </translation>
+    </message>
+    <message>
+        <source>n at most %1</source>
+        <translation>n не больше %1</translation>
+    </message>
+    <message>
+        <source>⚠ pow(base, exponent)</source>
+        <translation>⚠ pow(основание, степень)</translation>
+    </message>
+    <message>
+        <source>⚠ logb(number, base)</source>
+        <translation>⚠ logb(число, основание)</translation>
+    </message>
+    <message>
+        <source>⚠ nroot(number, degree)</source>
+        <translation>⚠ nroot(число, степень)</translation>
+    </message>
+    <message>
+        <source>⚠ npv(rate, flow, flow, …)</source>
+        <translation>⚠ npv(ставка, поток, поток, …)</translation>
+    </message>
+    <message>
+        <source>⚠ csolve(a,b,c) — a ≠ 0, roots of ax²+bx+c=0</source>
+        <translation>⚠ csolve(a,b,c) — a ≠ 0, корни ax²+bx+c=0</translation>
+    </message>
+    <message>
+        <source>⚠ cpow(Re_base, Im_base, Re_exp, Im_exp)</source>
+        <translation>⚠ cpow(Re_осн, Im_осн, Re_показ, Im_показ)</translation>
+    </message>
+    <message>
+        <source>⚠ roots([c0,…,cn]) — leading coefficient ≠ 0</source>
+        <translation>⚠ roots([c0,…,cn]) — старший коэффициент ≠ 0</translation>
+    </message>
+    <message>
+        <source>⚠ polyfit(x1,y1,…,xn,yn, degree)</source>
+        <translation>⚠ polyfit(x1,y1,…,xn,yn, степень)</translation>
+    </message>
+    <message>
+        <source>⚠ the range is too large</source>
+        <translation>⚠ слишком большой диапазон</translation>
+    </message>
+    <message>
+        <source>bounds at most 10^15 in magnitude</source>
+        <translation>границы по модулю не больше 10^15</translation>
+    </message>
+    <message>
+        <source>number of terms at most %1</source>
+        <translation>число членов не больше %1</translation>
+    </message>
+    <message>
+        <source>Σ1/n^%1 converges (p = %1 &gt; 1)</source>
+        <translation>Σ1/n^%1 сходится (p = %1 &gt; 1)</translation>
+    </message>
+    <message>
+        <source>Σ1/n^%1 diverges (p = %1 ≤ 1)</source>
+        <translation>Σ1/n^%1 расходится (p = %1 ≤ 1)</translation>
+    </message>
+    <message>
+        <source>number of steps at most %1</source>
+        <translation>число шагов не больше %1</translation>
+    </message>
+    <message>
+        <source>⚠ the right-hand side could not be evaluated</source>
+        <translation>⚠ не удалось вычислить правую часть</translation>
+    </message>
+    <message>
+        <source>number of equations at most %1</source>
+        <translation>число уравнений не больше %1</translation>
+    </message>
+    <message>
+        <source>⚠ nlsolve — the initial guesses must be numbers</source>
+        <translation>⚠ nlsolve — начальные приближения должны быть числами</translation>
+    </message>
+    <message>
+        <source>⚠ Newton's method did not converge — try another initial guess</source>
+        <translation>⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение</translation>
+    </message>
+    <message>
+        <source>d/dx %1  at x = %2 = %3</source>
+        <translation>d/dx %1  при x = %2 = %3</translation>
+    </message>
+    <message>
+        <source>⚠ the limits from the left and from the right differ — there is no limit</source>
+        <translation>⚠ пределы слева и справа различаются — предела нет</translation>
+    </message>
+    <message>
+        <source>inconclusive</source>
+        <translation>неопределённо</translation>
+    </message>
+    <message>
+        <source>converges</source>
+        <translation>сходится</translation>
+    </message>
+    <message>
+        <source>diverges</source>
+        <translation>расходится</translation>
+    </message>
+    <message>
+        <source>⚠ taylor — n from 0 to 6 (numerical differentiation loses precision at higher orders)</source>
+        <translation>⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)</translation>
+    </message>
+    <message>
+        <source>⚠ no root found on [%1; %2] (no change of sign)</source>
+        <translation>⚠ на [%1; %2] корень не найден (нет смены знака)</translation>
+    </message>
+    <message>
+        <source>⚠ no root found on [%1; %2] (the sign changes at a discontinuity)</source>
+        <translation>⚠ на [%1; %2] корень не найден (знак меняется на разрыве)</translation>
+    </message>
+    <message>
+        <source>%1 = 0  at x = %2</source>
+        <translation>%1 = 0  при x = %2</translation>
+    </message>
+    <message>
+        <source>arc length = </source>
+        <translation>длина дуги = </translation>
+    </message>
+    <message>
+        <source>  (the terms decrease — the series looks convergent)</source>
+        <translation>  (члены убывают — ряд похож на сходящийся)</translation>
+    </message>
+    <message>
+        <source>⚠ integrate(expression, from, to)</source>
+        <translation>⚠ integrate(выражение, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ diff(expression, point)</source>
+        <translation>⚠ diff(выражение, точка)</translation>
+    </message>
+    <message>
+        <source>⚠ limit(expression, point)</source>
+        <translation>⚠ limit(выражение, точка)</translation>
+    </message>
+    <message>
+        <source>⚠ solve(expression, from, to)</source>
+        <translation>⚠ solve(выражение, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ sum(expression, from, to)</source>
+        <translation>⚠ sum(выражение, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ prod(expression, from, to)</source>
+        <translation>⚠ prod(выражение, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ arclen(expression, from, to)</source>
+        <translation>⚠ arclen(выражение, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ %1(expression in n, from, to)</source>
+        <translation>⚠ %1(выражение от n, от, до)</translation>
+    </message>
+    <message>
+        <source>⚠ ratiotest(expression in x, n0)</source>
+        <translation>⚠ ratiotest(выражение от x, n0)</translation>
+    </message>
+    <message>
+        <source>⚠ pseriestest(p) — the series Σ1/n^p</source>
+        <translation>⚠ pseriestest(p) — ряд Σ1/n^p</translation>
+    </message>
+    <message>
+        <source>⚠ taylor(expression, x0, n)</source>
+        <translation>⚠ taylor(выражение, x0, n)</translation>
+    </message>
+    <message>
+        <source>⚠ ode(expression in x and y, x0, y0, x1)</source>
+        <translation>⚠ ode(выражение от x и y, x0, y0, x1)</translation>
+    </message>
+    <message>
+        <source>⚠ nlsolve(expr1,…,exprN, x1_0,…,xN_0) — N equations and N initial guesses</source>
+        <translation>⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений</translation>
+    </message>
+    <message>
+        <source>mean = </source>
+        <translation>среднее = </translation>
+    </message>
+    <message>
+        <source>median = </source>
+        <translation>медиана = </translation>
+    </message>
+    <message>
+        <source>variance = </source>
+        <translation>дисперсия = </translation>
+    </message>
+    <message>
+        <source>range = </source>
+        <translation>размах = </translation>
+    </message>
+    <message>
+        <source>⚠ a series without spread</source>
+        <translation>⚠ ряд без разброса</translation>
+    </message>
+    <message>
+        <source>⚠ the probabilities must sum to 1 (now %1)</source>
+        <translation>⚠ вероятности должны суммироваться в 1 (сейчас %1)</translation>
+    </message>
+    <message>
+        <source>k at most %1 for a non-integer n</source>
+        <translation>k не больше %1 при нецелом n</translation>
+    </message>
+    <message>
+        <source>⚠ the quantile could not be found</source>
+        <translation>⚠ не удалось найти квантиль</translation>
+    </message>
+    <message>
+        <source>⚠ %1(number, number, …)</source>
+        <translation>⚠ %1(число, число, …)</translation>
+    </message>
+    <message>
+        <source>⚠ %1(x1,…,xn, y1,…,yn) — two series of equal length</source>
+        <translation>⚠ %1(x1,…,xn, y1,…,yn) — два ряда одинаковой длины</translation>
+    </message>
+    <message>
+        <source>⚠ %1(n, k, p) — trials, successes, probability</source>
+        <translation>⚠ %1(n, k, p) — испытаний, успехов, вероятность</translation>
+    </message>
+    <message>
+        <source>⚠ expect(x1,p1,x2,p2,…) — pairs “value, probability”</source>
+        <translation>⚠ expect(x1,p1,x2,p2,…) — пары «значение, вероятность»</translation>
+    </message>
+    <message>
+        <source>⚠ cross — three-dimensional vectors only</source>
+        <translation>⚠ cross — только для трёхмерных векторов</translation>
+    </message>
+    <message>
+        <source>⚠ zero vector</source>
+        <translation>⚠ нулевой вектор</translation>
+    </message>
+    <message>
+        <source>angle = %1 rad = %2°</source>
+        <translation>угол = %1 рад = %2°</translation>
+    </message>
+    <message>
+        <source>⚠ det([...]) — a square matrix</source>
+        <translation>⚠ det([...]) — квадратная матрица</translation>
+    </message>
+    <message>
+        <source>⚠ det — 4 numbers (2×2), 9 (3×3) by rows, or [1,2;3,4] of any size</source>
+        <translation>⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера</translation>
+    </message>
+    <message>
+        <source>⚠ the determinant is zero — there is no inverse</source>
+        <translation>⚠ определитель равен нулю — обратной матрицы нет</translation>
+    </message>
+    <message>
+        <source>⚠ inv([...]) — a square matrix</source>
+        <translation>⚠ inv([...]) — квадратная матрица</translation>
+    </message>
+    <message>
+        <source>matrix at most %1 × %1</source>
+        <translation>матрица не больше %1 × %1</translation>
+    </message>
+    <message>
+        <source>number of cells at most %1</source>
+        <translation>число ячеек не больше %1</translation>
+    </message>
+    <message>
+        <source>number of points at most %1</source>
+        <translation>число точек не больше %1</translation>
+    </message>
+    <message>
+        <source>⚠ linsolve — b must be a vector</source>
+        <translation>⚠ linsolve — b должен быть вектором</translation>
+    </message>
+    <message>
+        <source>⚠ the system is singular, or the sizes of A and b do not agree</source>
+        <translation>⚠ система вырождена, или размеры A и b не согласованы</translation>
+    </message>
+    <message>
+        <source>⚠ the system is singular: no solution or infinitely many</source>
+        <translation>⚠ система вырождена: решения нет или их бесконечно много</translation>
+    </message>
+    <message>
+        <source>⚠ the system is singular</source>
+        <translation>⚠ система вырождена</translation>
+    </message>
+    <message>
+        <source>⚠ linsolve — 6 numbers (2 equations), 12 (3 equations), by rows, or linsolve([A],[b]) of any size</source>
+        <translation>⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или linsolve([A],[b]) любого размера</translation>
+    </message>
+    <message>
+        <source>⚠ %1(a1,…,an, b1,…,bn) — two vectors of equal length</source>
+        <translation>⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины</translation>
+    </message>
+    <message>
+        <source>⚠ %1(n) or %1(m,n)</source>
+        <translation>⚠ %1(n) или %1(m,n)</translation>
+    </message>
+    <message>
+        <source>⚠ det(a,b,c,d), det(9 numbers) or det([1,2;3,4])</source>
+        <translation>⚠ det(a,b,c,d), det(9 чисел) или det([1,2;3,4])</translation>
+    </message>
+    <message>
+        <source>⚠ inv(a,b,c,d) — a 2×2 matrix by rows, or inv([...]) of any size</source>
+        <translation>⚠ inv(a,b,c,d) — матрица 2×2 по строкам, или inv([...]) любого размера</translation>
+    </message>
+    <message>
+        <source>⚠ trace([...]) — a square matrix</source>
+        <translation>⚠ trace([...]) — квадратная матрица</translation>
+    </message>
+    <message>
+        <source>⚠ matmul([...], [...]) — matching sizes</source>
+        <translation>⚠ matmul([...], [...]) — согласованные размеры</translation>
+    </message>
+    <message>
+        <source>⚠ linspace(from, to, points ≥ 2)</source>
+        <translation>⚠ linspace(от, до, число_точек ≥ 2)</translation>
+    </message>
+    <message>
+        <source>⚠ linsolve(a11,a12,b1, a21,a22,b2) or linsolve([A], [b])</source>
+        <translation>⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])</translation>
+    </message>
+    <message>
+        <source>⚠ eigsym([...]) — a symmetric square matrix</source>
+        <translation>⚠ eigsym([...]) — симметричная квадратная матрица</translation>
+    </message>
+    <message>
+        <source>⚠ eigsymvec([...]) — a symmetric square matrix</source>
+        <translation>⚠ eigsymvec([...]) — симметричная квадратная матрица</translation>
+    </message>
+    <message>
+        <source>⚠ eig([...]) — a square matrix</source>
+        <translation>⚠ eig([...]) — квадратная матрица</translation>
+    </message>
+    <message>
+        <source>⚠ eigvec([...]) — a square matrix</source>
+        <translation>⚠ eigvec([...]) — квадратная матрица</translation>
+    </message>
+</context>
+<context>
     <name>CalcMode</name>
     <message>
         <source>Simple</source>

@@ -51,7 +51,7 @@ public:
     std::optional<Matrix> parseMatrixLiteral(const QString& text);
     // "[1, 2; 3, 4]"; "[]" for a matrix with one empty row.
     static QString matrixLiteralText(const Matrix& m);
-    // The failure past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: матрица не больше 30 × 30".
+    // The failure past a size cap: "⚠ name: " and the limit, e.g. "⚠ eig: matrix at most 30 × 30".
     static BuiltinAnswer capText(const QString& name, const QString& limit);
 
     // Records value as "ans"; the answer is the text, ending in the value.

@@ -4,6 +4,7 @@
 // the same names and usage texts.
 #include "calculator/engine/BuiltinContext.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,12 +29,19 @@ struct BuiltinCall {
 // Answers the call's result or its failure; never throws on purpose (the dispatch still catches).
 using BuiltinHandler = BuiltinAnswer (*)(const BuiltinCall& call);
 
+// A text the built-ins show: an English source string of the "Builtins" table, in the interface
+// language.
+inline QString builtinText(const char* english) {
+    return QCoreApplication::translate("Builtins", english);
+}
+
 struct Builtin {
     QString name;
-    QString usage; // "%1" stands for the name
+    const char* usage; // English source text of the "Builtins" table; "%1" stands for the name
     BuiltinHandler handler;
 
-    QString usageText() const { return QString(usage).replace(QStringLiteral("%1"), name); }
+    // The usage in the interface language, with the name in place of "%1".
+    QString usageText() const { return builtinText(usage).replace(QStringLiteral("%1"), name); }
 };
 
 using BuiltinTable = std::vector<Builtin>;

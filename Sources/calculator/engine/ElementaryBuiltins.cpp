@@ -53,14 +53,14 @@ BuiltinAnswer roots(const BuiltinCall& c) {
     const auto coefficients = c.ctx.parseMatrixLiteral(c.args[0]);
     if (!coefficients || coefficients->size() != 1 || coefficients->front().size() < 2) return c.fail();
     if (coefficients->front().size() > maxRootsDegree + 1)
-        return BuiltinContext::capText(c.name, QStringLiteral("степень не больше %1").arg(maxRootsDegree));
+        return BuiltinContext::capText(c.name, builtinText("degree at most %1").arg(maxRootsDegree));
     const auto companion = MatrixMath::companionMatrix(coefficients->front());
     const auto result = companion ? EigenSolver::qrEigenvalues(*companion, 1000, 1e-9)
                                   : MatrixResult<EigenSolver::GeneralResult>(companion.error());
-    if (!result) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти корни"));
+    if (!result) return BuiltinAnswer::failure(builtinText("⚠ the roots could not be found"));
     QString shown = QStringLiteral("roots = ") + text({result->values});
     if (result->complexPairs >= 1)
-        shown += QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(result->complexPairs);
+        shown += builtinText(" (%1 complex conjugate pairs not resolved)").arg(result->complexPairs);
     if (result->values.empty()) return BuiltinAnswer::shown(shown);
     return c.ctx.answer(shown, result->values.front());
 }
@@ -70,11 +70,12 @@ BuiltinAnswer polyfit(const BuiltinCall& c) {
     if (!xs || xs->size() <= 2) return c.fail();
     if ((xs->size() - 1) % 2 != 0)
         return BuiltinAnswer::failure(
-            QStringLiteral("⚠ polyfit — чётное число x,y плюс степень последним аргументом"));
+            builtinText("⚠ polyfit — an even count of x,y and the degree as the last argument"));
     const qsizetype points = (xs->size() - 1) / 2;
     const double degree = std::trunc(xs->back());
     if (!(degree >= 0 && degree < points))
-        return BuiltinAnswer::failure(QStringLiteral("⚠ polyfit — степень должна быть меньше числа точек"));
+        return BuiltinAnswer::failure(
+            builtinText("⚠ polyfit — the degree must be less than the number of points"));
     const int m = static_cast<int>(degree);
     Matrix a, y;
     for (qsizetype i = 0; i < points; ++i) {
@@ -90,7 +91,8 @@ BuiltinAnswer polyfit(const BuiltinCall& c) {
     const auto coefficients = normal && right ? MatrixMath::solve(*normal, *right)
                                               : MatrixResult<Matrix>(MatrixError::Kind::Singular);
     if (!coefficients)
-        return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти коэффициенты (точки коллинеарны?)"));
+        return BuiltinAnswer::failure(
+            builtinText("⚠ the coefficients could not be found (are the points collinear?)"));
     std::vector<double> row;
     for (const auto& r : *coefficients)
         row.push_back(r.front());
@@ -205,13 +207,13 @@ BuiltinAnswer gcdLcm(const BuiltinCall& c) {
     const double a = std::fabs(std::round((*v)[0])), b = std::fabs(std::round((*v)[1]));
     // Beyond 2^53 the arguments are no longer exact integers; such a result would be wrong.
     if (a > maxExactInteger || b > maxExactInteger)
-        return BuiltinContext::capText(c.name, QStringLiteral("|a| и |b| не больше 2^53"));
+        return BuiltinContext::capText(c.name, builtinText("|a| and |b| at most 2^53"));
     const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
     const std::uint64_t g = euclid(ua, ub);
     if (c.name == QLatin1String("gcd"))
-        return c.ctx.answer(QStringLiteral("НОД = ") + fmt(static_cast<double>(g)), static_cast<double>(g));
+        return c.ctx.answer(builtinText("gcd = ") + fmt(static_cast<double>(g)), static_cast<double>(g));
     const double l = g == 0 ? 0.0 : static_cast<double>(ub) * static_cast<double>(ua / g);
-    return c.ctx.answer(QStringLiteral("НОК = ") + fmt(l), l);
+    return c.ctx.answer(builtinText("lcm = ") + fmt(l), l);
 }
 
 // comb and perm through the logarithm of the gamma function.
@@ -244,8 +246,7 @@ BuiltinAnswer harmonic(const BuiltinCall& c) {
     const auto v = c.scalars(1);
     if (!v || !((*v)[0] >= 1)) return c.fail();
     if (std::trunc((*v)[0]) > maxHarmonicTerms)
-        return BuiltinContext::capText(c.name,
-                                       QStringLiteral("n не больше %1").arg(qint64(maxHarmonicTerms)));
+        return BuiltinContext::capText(c.name, builtinText("n at most %1").arg(qint64(maxHarmonicTerms)));
     const int m = static_cast<int>(std::trunc((*v)[0]));
     double h = 0;
     for (int j = 1; j < m; ++j)
@@ -273,34 +274,37 @@ BuiltinAnswer arithsum(const BuiltinCall& c) {
 } // namespace
 
 const BuiltinTable& elementaryBuiltins() {
-    const QString complexPart = QStringLiteral("⚠ %1(Re, Im)");
+    const char* complexPart = "⚠ %1(Re, Im)";
     static const BuiltinTable table = {
-        {QStringLiteral("pow"), QStringLiteral("⚠ pow(основание, степень)"), &power},
-        {QStringLiteral("logb"), QStringLiteral("⚠ logb(число, основание)"), &logBase},
-        {QStringLiteral("nroot"), QStringLiteral("⚠ nroot(число, степень)"), &nroot},
-        {QStringLiteral("atan2"), QStringLiteral("⚠ atan2(y, x)"), &arcTangent2},
-        {QStringLiteral("hypot"), QStringLiteral("⚠ hypot(a, b)"), &hypotenuse},
-        {QStringLiteral("mod"), QStringLiteral("⚠ mod(a, b)"), &modulo},
-        {QStringLiteral("gcd"), QStringLiteral("⚠ %1(a, b)"), &gcdLcm},
-        {QStringLiteral("lcm"), QStringLiteral("⚠ %1(a, b)"), &gcdLcm},
-        {QStringLiteral("comb"), QStringLiteral("⚠ %1(n, k)"), &combinations},
-        {QStringLiteral("perm"), QStringLiteral("⚠ %1(n, k)"), &combinations},
-        {QStringLiteral("fib"), QStringLiteral("⚠ fib(n), 0 ≤ n ≤ 90"), &fib},
-        {QStringLiteral("harmonic"), QStringLiteral("⚠ harmonic(n)"), &harmonic},
-        {QStringLiteral("geomsum"), QStringLiteral("⚠ geomsum(a1, q, n)"), &geomsum},
-        {QStringLiteral("arithsum"), QStringLiteral("⚠ arithsum(a1, d, n)"), &arithsum},
-        {QStringLiteral("npv"), QStringLiteral("⚠ npv(ставка, поток, поток, …)"), &npv},
-        {QStringLiteral("csolve"), QStringLiteral("⚠ csolve(a,b,c) — a ≠ 0, корни ax²+bx+c=0"), &csolve},
+        {QStringLiteral("pow"), QT_TRANSLATE_NOOP("Builtins", "⚠ pow(base, exponent)"), &power},
+        {QStringLiteral("logb"), QT_TRANSLATE_NOOP("Builtins", "⚠ logb(number, base)"), &logBase},
+        {QStringLiteral("nroot"), QT_TRANSLATE_NOOP("Builtins", "⚠ nroot(number, degree)"), &nroot},
+        {QStringLiteral("atan2"), "⚠ atan2(y, x)", &arcTangent2},
+        {QStringLiteral("hypot"), "⚠ hypot(a, b)", &hypotenuse},
+        {QStringLiteral("mod"), "⚠ mod(a, b)", &modulo},
+        {QStringLiteral("gcd"), "⚠ %1(a, b)", &gcdLcm},
+        {QStringLiteral("lcm"), "⚠ %1(a, b)", &gcdLcm},
+        {QStringLiteral("comb"), "⚠ %1(n, k)", &combinations},
+        {QStringLiteral("perm"), "⚠ %1(n, k)", &combinations},
+        {QStringLiteral("fib"), "⚠ fib(n), 0 ≤ n ≤ 90", &fib},
+        {QStringLiteral("harmonic"), "⚠ harmonic(n)", &harmonic},
+        {QStringLiteral("geomsum"), "⚠ geomsum(a1, q, n)", &geomsum},
+        {QStringLiteral("arithsum"), "⚠ arithsum(a1, d, n)", &arithsum},
+        {QStringLiteral("npv"), QT_TRANSLATE_NOOP("Builtins", "⚠ npv(rate, flow, flow, …)"), &npv},
+        {QStringLiteral("csolve"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ csolve(a,b,c) — a ≠ 0, roots of ax²+bx+c=0"), &csolve},
         {QStringLiteral("csqrt"), complexPart, &complexFunction},
         {QStringLiteral("cexp"), complexPart, &complexFunction},
         {QStringLiteral("clog"), complexPart, &complexFunction},
         {QStringLiteral("csin"), complexPart, &complexFunction},
         {QStringLiteral("ccos"), complexPart, &complexFunction},
-        {QStringLiteral("cpow"), QStringLiteral("⚠ cpow(Re_осн, Im_осн, Re_показ, Im_показ)"),
+        {QStringLiteral("cpow"), QT_TRANSLATE_NOOP("Builtins", "⚠ cpow(Re_base, Im_base, Re_exp, Im_exp)"),
          &complexFunction},
-        {QStringLiteral("polyval"), QStringLiteral("⚠ polyval([c0,…,cn], x)"), &polyval},
-        {QStringLiteral("roots"), QStringLiteral("⚠ roots([c0,…,cn]) — старший коэффициент ≠ 0"), &roots},
-        {QStringLiteral("polyfit"), QStringLiteral("⚠ polyfit(x1,y1,…,xn,yn, степень)"), &polyfit},
+        {QStringLiteral("polyval"), "⚠ polyval([c0,…,cn], x)", &polyval},
+        {QStringLiteral("roots"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ roots([c0,…,cn]) — leading coefficient ≠ 0"), &roots},
+        {QStringLiteral("polyfit"), QT_TRANSLATE_NOOP("Builtins", "⚠ polyfit(x1,y1,…,xn,yn, degree)"),
+         &polyfit},
     };
     return table;
 }

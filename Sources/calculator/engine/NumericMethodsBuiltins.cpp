@@ -24,7 +24,7 @@ QString integerText(double x) {
 }
 
 BuiltinAnswer rangeMessage() {
-    return BuiltinAnswer::failure(QStringLiteral("⚠ слишком большой диапазон"));
+    return BuiltinAnswer::failure(builtinText("⚠ the range is too large"));
 }
 
 // A range of whole numbers from rounded bounds, or the text that refuses it: an empty range, or
@@ -37,11 +37,11 @@ struct WholeRange {
 std::variant<WholeRange, BuiltinAnswer> wholeRange(const QString& name, double a, double b) {
     const double from = std::round(a), to = std::round(b);
     if (std::fabs(from) > maxWholeBound || std::fabs(to) > maxWholeBound)
-        return BuiltinContext::capText(name, QStringLiteral("границы по модулю не больше 10^15"));
+        return BuiltinContext::capText(name, builtinText("bounds at most 10^15 in magnitude"));
     if (to < from) return rangeMessage();
     if (to - from > maxRange)
         return BuiltinContext::capText(name,
-                                       QStringLiteral("число членов не больше %1").arg(qint64(maxRange) + 1));
+                                       builtinText("number of terms at most %1").arg(qint64(maxRange) + 1));
     return WholeRange{from, to};
 }
 
@@ -88,8 +88,8 @@ std::optional<FunctionOnRange> functionOnRange(const BuiltinCall& c) {
 BuiltinAnswer pseriesTest(const BuiltinCall& c) {
     const auto p = c.ctx.scalar(c.arg(0));
     if (!p) return c.fail();
-    if (*p > 1) return BuiltinAnswer::shown(QStringLiteral("Σ1/n^%1 сходится (p = %1 > 1)").arg(fmt(*p)));
-    return BuiltinAnswer::shown(QStringLiteral("Σ1/n^%1 расходится (p = %1 ≤ 1)").arg(fmt(*p)));
+    if (*p > 1) return BuiltinAnswer::shown(builtinText("Σ1/n^%1 converges (p = %1 > 1)").arg(fmt(*p)));
+    return BuiltinAnswer::shown(builtinText("Σ1/n^%1 diverges (p = %1 ≤ 1)").arg(fmt(*p)));
 }
 
 BuiltinAnswer ode(const BuiltinCall& c) {
@@ -103,7 +103,7 @@ BuiltinAnswer ode(const BuiltinCall& c) {
         if (const auto given = ctx.scalar(args[4])) {
             if (*given > maxOdeSteps)
                 return BuiltinContext::capText(c.name,
-                                               QStringLiteral("число шагов не больше %1").arg(maxOdeSteps));
+                                               builtinText("number of steps at most %1").arg(maxOdeSteps));
             steps = std::max(1, static_cast<int>(std::trunc(*given)));
         }
     }
@@ -130,7 +130,7 @@ BuiltinAnswer ode(const BuiltinCall& c) {
             x += h;
         }
     }
-    if (failed) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось вычислить правую часть"));
+    if (failed) return BuiltinAnswer::failure(builtinText("⚠ the right-hand side could not be evaluated"));
     return ctx.answer(QStringLiteral("y(%1) = %2").arg(fmt(*x1), fmt(y)), y);
 }
 
@@ -140,14 +140,12 @@ BuiltinAnswer nlsolve(const BuiltinCall& c) {
     if (args.size() < 2 || args.size() % 2 != 0) return c.fail();
     if (args.size() / 2 > maxEquations)
         return BuiltinContext::capText(c.name,
-                                       QStringLiteral("число уравнений не больше %1").arg(maxEquations));
+                                       builtinText("number of equations at most %1").arg(maxEquations));
     const int n = static_cast<int>(args.size() / 2);
     std::vector<double> initial;
     for (int i = 0; i < n; ++i) {
         const auto v = ctx.scalar(args[n + i]);
-        if (!v)
-            return BuiltinAnswer::failure(
-                QStringLiteral("⚠ nlsolve — начальные приближения должны быть числами"));
+        if (!v) return BuiltinAnswer::failure(builtinText("⚠ nlsolve — the initial guesses must be numbers"));
         initial.push_back(*v);
     }
     NewtonSolver::Result solved;
@@ -166,7 +164,7 @@ BuiltinAnswer nlsolve(const BuiltinCall& c) {
     const auto* solution = std::get_if<std::vector<double>>(&solved);
     if (!solution)
         return BuiltinAnswer::failure(
-            QStringLiteral("⚠ метод Ньютона не сошёлся — попробуйте другое начальное приближение"));
+            builtinText("⚠ Newton's method did not converge — try another initial guess"));
     return ctx.answer(QStringLiteral("x = ") + BuiltinContext::matrixLiteralText({*solution}),
                       solution->front());
 }
@@ -176,8 +174,7 @@ BuiltinAnswer diff(const BuiltinCall& c) {
     const auto x0 = f ? c.ctx.scalar(c.arg(1)) : std::nullopt;
     if (!x0) return c.fail();
     const double value = BuiltinContext::derivative(*f, *x0);
-    return c.ctx.answer(QStringLiteral("d/dx %1  при x = %2 = %3").arg(c.args[0], fmt(*x0), fmt(value)),
-                        value);
+    return c.ctx.answer(builtinText("d/dx %1  at x = %2 = %3").arg(c.args[0], fmt(*x0), fmt(value)), value);
 }
 
 BuiltinAnswer limit(const BuiltinCall& c) {
@@ -193,7 +190,7 @@ BuiltinAnswer limit(const BuiltinCall& c) {
         const double wideGap = std::fabs((*f)(*x0 + 10 * h) - (*f)(*x0 - 10 * h));
         if (!(gap <= 0.5 * wideGap))
             return BuiltinAnswer::failure(
-                QStringLiteral("⚠ пределы слева и справа различаются — предела нет"));
+                builtinText("⚠ the limits from the left and from the right differ — there is no limit"));
     }
     const double value = (left + right) / 2;
     return c.ctx.answer(QStringLiteral("lim = ") + fmt(value), value);
@@ -207,9 +204,9 @@ BuiltinAnswer ratioTest(const BuiltinCall& c) {
     if (a == 0) return BuiltinAnswer::failure(QStringLiteral("⚠ a(n0) = 0"));
     const double r = limitingRatio(*f, *n0);
     // A ratio that tends to 1 decides nothing (1/n and 1/n² both give it).
-    const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? QStringLiteral("неопределённо")
-                            : r < 1                                  ? QStringLiteral("сходится")
-                                                                     : QStringLiteral("расходится");
+    const QString verdict = std::fabs(r - 1) < 1e-4 || std::isnan(r) ? builtinText("inconclusive")
+                            : r < 1                                  ? builtinText("converges")
+                                                                     : builtinText("diverges");
     return c.ctx.answer(QStringLiteral("|a(n+1)/a(n)| ≈ %1 — %2").arg(fmt(r), verdict), r);
 }
 
@@ -221,8 +218,8 @@ BuiltinAnswer taylor(const BuiltinCall& c) {
     if (!x0 || !order) return c.fail();
     const double n = std::trunc(*order);
     if (n < 0 || n > 6)
-        return BuiltinAnswer::failure(QStringLiteral(
-            "⚠ taylor — n от 0 до 6 (численное дифференцирование теряет точность на большем порядке)"));
+        return BuiltinAnswer::failure(builtinText(
+            "⚠ taylor — n from 0 to 6 (numerical differentiation loses precision at higher orders)"));
     std::vector<RealFunction> d{*f};
     for (int k = 1; k <= n; ++k)
         d.push_back([previous = d.back()](double x) { return BuiltinContext::derivative(previous, x); });
@@ -251,15 +248,15 @@ BuiltinAnswer solve(const BuiltinCall& c) {
     const auto root = BuiltinContext::bisect(f, on->a, on->b);
     if (!root)
         return BuiltinAnswer::failure(
-            QStringLiteral("⚠ на [%1; %2] корень не найден (нет смены знака)").arg(fmt(on->a), fmt(on->b)));
+            builtinText("⚠ no root found on [%1; %2] (no change of sign)").arg(fmt(on->a), fmt(on->b)));
     // A sign change across a pole (tan at π/2, 1/x at 0) halves down to the pole, where the
     // function is enormous rather than zero: that is no root.
     const double scale = std::max({1.0, std::fabs(f(on->a)), std::fabs(f(on->b))});
     if (!(std::fabs(f(*root)) <= 1e6 * scale))
         return BuiltinAnswer::failure(
-            QStringLiteral("⚠ на [%1; %2] корень не найден (знак меняется на разрыве)")
+            builtinText("⚠ no root found on [%1; %2] (the sign changes at a discontinuity)")
                 .arg(fmt(on->a), fmt(on->b)));
-    return c.ctx.answer(QStringLiteral("%1 = 0  при x = %2").arg(c.args[0], fmt(*root)), *root);
+    return c.ctx.answer(builtinText("%1 = 0  at x = %2").arg(c.args[0], fmt(*root)), *root);
 }
 
 BuiltinAnswer arcLength(const BuiltinCall& c) {
@@ -273,7 +270,7 @@ BuiltinAnswer arcLength(const BuiltinCall& c) {
         const double slope = (next - on->f(x)) / h;
         length += std::sqrt(slope * slope + 1) * h;
     }
-    return c.ctx.answer(QStringLiteral("длина дуги = ") + fmt(length), length);
+    return c.ctx.answer(builtinText("arc length = ") + fmt(length), length);
 }
 
 // sum, prod, seriessum, partial: the terms at the whole numbers of a range.
@@ -298,7 +295,7 @@ BuiltinAnswer wholeRangeTerms(const BuiltinCall& c) {
         return c.ctx.answer(QStringLiteral("Π %1  k = %2 = %3").arg(typed, bounds, fmt(value)), value);
     QString text = QStringLiteral("Σ %1  n = %2 = %3").arg(typed, bounds, fmt(value));
     if (std::fabs(on->f(range->to)) < 1e-9)
-        text += QStringLiteral("  (члены убывают — ряд похож на сходящийся)");
+        text += builtinText("  (the terms decrease — the series looks convergent)");
     return c.ctx.answer(text, value);
 }
 
@@ -306,25 +303,37 @@ BuiltinAnswer wholeRangeTerms(const BuiltinCall& c) {
 
 const BuiltinTable& numericMethodsBuiltins() {
     static const BuiltinTable table = {
-        {QStringLiteral("integrate"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
-        {QStringLiteral("int"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
-        {QStringLiteral("area"), QStringLiteral("⚠ integrate(выражение, от, до)"), &integrate},
-        {QStringLiteral("diff"), QStringLiteral("⚠ diff(выражение, точка)"), &diff},
-        {QStringLiteral("limit"), QStringLiteral("⚠ limit(выражение, точка)"), &limit},
-        {QStringLiteral("solve"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
-        {QStringLiteral("root"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
-        {QStringLiteral("fsolve"), QStringLiteral("⚠ solve(выражение, от, до)"), &solve},
-        {QStringLiteral("sum"), QStringLiteral("⚠ sum(выражение, от, до)"), &wholeRangeTerms},
-        {QStringLiteral("prod"), QStringLiteral("⚠ prod(выражение, от, до)"), &wholeRangeTerms},
-        {QStringLiteral("arclen"), QStringLiteral("⚠ arclen(выражение, от, до)"), &arcLength},
-        {QStringLiteral("seriessum"), QStringLiteral("⚠ %1(выражение от n, от, до)"), &wholeRangeTerms},
-        {QStringLiteral("partial"), QStringLiteral("⚠ %1(выражение от n, от, до)"), &wholeRangeTerms},
-        {QStringLiteral("ratiotest"), QStringLiteral("⚠ ratiotest(выражение от x, n0)"), &ratioTest},
-        {QStringLiteral("pseriestest"), QStringLiteral("⚠ pseriestest(p) — ряд Σ1/n^p"), &pseriesTest},
-        {QStringLiteral("taylor"), QStringLiteral("⚠ taylor(выражение, x0, n)"), &taylor},
-        {QStringLiteral("ode"), QStringLiteral("⚠ ode(выражение от x и y, x0, y0, x1)"), &ode},
+        {QStringLiteral("integrate"), QT_TRANSLATE_NOOP("Builtins", "⚠ integrate(expression, from, to)"),
+         &integrate},
+        {QStringLiteral("int"), QT_TRANSLATE_NOOP("Builtins", "⚠ integrate(expression, from, to)"),
+         &integrate},
+        {QStringLiteral("area"), QT_TRANSLATE_NOOP("Builtins", "⚠ integrate(expression, from, to)"),
+         &integrate},
+        {QStringLiteral("diff"), QT_TRANSLATE_NOOP("Builtins", "⚠ diff(expression, point)"), &diff},
+        {QStringLiteral("limit"), QT_TRANSLATE_NOOP("Builtins", "⚠ limit(expression, point)"), &limit},
+        {QStringLiteral("solve"), QT_TRANSLATE_NOOP("Builtins", "⚠ solve(expression, from, to)"), &solve},
+        {QStringLiteral("root"), QT_TRANSLATE_NOOP("Builtins", "⚠ solve(expression, from, to)"), &solve},
+        {QStringLiteral("fsolve"), QT_TRANSLATE_NOOP("Builtins", "⚠ solve(expression, from, to)"), &solve},
+        {QStringLiteral("sum"), QT_TRANSLATE_NOOP("Builtins", "⚠ sum(expression, from, to)"),
+         &wholeRangeTerms},
+        {QStringLiteral("prod"), QT_TRANSLATE_NOOP("Builtins", "⚠ prod(expression, from, to)"),
+         &wholeRangeTerms},
+        {QStringLiteral("arclen"), QT_TRANSLATE_NOOP("Builtins", "⚠ arclen(expression, from, to)"),
+         &arcLength},
+        {QStringLiteral("seriessum"), QT_TRANSLATE_NOOP("Builtins", "⚠ %1(expression in n, from, to)"),
+         &wholeRangeTerms},
+        {QStringLiteral("partial"), QT_TRANSLATE_NOOP("Builtins", "⚠ %1(expression in n, from, to)"),
+         &wholeRangeTerms},
+        {QStringLiteral("ratiotest"), QT_TRANSLATE_NOOP("Builtins", "⚠ ratiotest(expression in x, n0)"),
+         &ratioTest},
+        {QStringLiteral("pseriestest"), QT_TRANSLATE_NOOP("Builtins", "⚠ pseriestest(p) — the series Σ1/n^p"),
+         &pseriesTest},
+        {QStringLiteral("taylor"), QT_TRANSLATE_NOOP("Builtins", "⚠ taylor(expression, x0, n)"), &taylor},
+        {QStringLiteral("ode"), QT_TRANSLATE_NOOP("Builtins", "⚠ ode(expression in x and y, x0, y0, x1)"),
+         &ode},
         {QStringLiteral("nlsolve"),
-         QStringLiteral("⚠ nlsolve(выр1,…,вырN, x1_0,…,xN_0) — N уравнений и N начальных приближений"),
+         QT_TRANSLATE_NOOP("Builtins",
+                           "⚠ nlsolve(expr1,…,exprN, x1_0,…,xN_0) — N equations and N initial guesses"),
          &nlsolve},
     };
     return table;

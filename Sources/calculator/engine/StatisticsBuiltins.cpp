@@ -46,14 +46,14 @@ BuiltinAnswer describe(const BuiltinCall& c) {
     const auto [lo, hi] = std::minmax_element(xs->cbegin(), xs->cend());
     if (is("mean") || is("avg")) {
         const double v = sumOf(*xs) / xs->size();
-        return c.ctx.answer(QStringLiteral("среднее = ") + fmt(v), v);
+        return c.ctx.answer(builtinText("mean = ") + fmt(v), v);
     }
     if (is("median")) {
         QList<double> sorted = *xs;
         std::sort(sorted.begin(), sorted.end());
         const qsizetype n = sorted.size();
         const double v = n % 2 ? sorted[n / 2] : (sorted[n / 2] + sorted[n / 2 - 1]) * 0.5;
-        return c.ctx.answer(QStringLiteral("медиана = ") + fmt(v), v);
+        return c.ctx.answer(builtinText("median = ") + fmt(v), v);
     }
     if (is("std")) {
         const double v = std::sqrt(sampleVariance(*xs));
@@ -61,11 +61,11 @@ BuiltinAnswer describe(const BuiltinCall& c) {
     }
     if (is("variance")) {
         const double v = sampleVariance(*xs);
-        return c.ctx.answer(QStringLiteral("дисперсия = ") + fmt(v), v);
+        return c.ctx.answer(builtinText("variance = ") + fmt(v), v);
     }
     if (is("min")) return c.ctx.answer(QStringLiteral("min = ") + fmt(*lo), *lo);
     if (is("max")) return c.ctx.answer(QStringLiteral("max = ") + fmt(*hi), *hi);
-    return c.ctx.answer(QStringLiteral("размах = ") + fmt(*hi - *lo), *hi - *lo);
+    return c.ctx.answer(builtinText("range = ") + fmt(*hi - *lo), *hi - *lo);
 }
 
 // covar and corr of two series of equal length.
@@ -86,7 +86,7 @@ BuiltinAnswer twoSeries(const BuiltinCall& c) {
         vy += (y[i] - my) * (y[i] - my);
     vx /= n;
     vy /= n;
-    if (!(vx > 0 && vy > 0)) return BuiltinAnswer::failure(QStringLiteral("⚠ ряд без разброса"));
+    if (!(vx > 0 && vy > 0)) return BuiltinAnswer::failure(builtinText("⚠ a series without spread"));
     const double r = cov / (std::sqrt(vy) * std::sqrt(vx));
     return c.ctx.answer(QStringLiteral("r = ") + fmt(r), r);
 }
@@ -100,8 +100,7 @@ BuiltinAnswer expect(const BuiltinCall& c) {
         e += (*xs)[i] * (*xs)[i + 1];
     }
     if (!(std::fabs(s - 1) < 1e-6))
-        return BuiltinAnswer::failure(
-            QStringLiteral("⚠ вероятности должны суммироваться в 1 (сейчас %1)").arg(fmt(s)));
+        return BuiltinAnswer::failure(builtinText("⚠ the probabilities must sum to 1 (now %1)").arg(fmt(s)));
     double d = 0;
     for (qsizetype i = 0; i + 1 < xs->size(); i += 2)
         d += (*xs)[i + 1] * ((*xs)[i] - e) * ((*xs)[i] - e);
@@ -128,7 +127,7 @@ BuiltinAnswer binomial(const BuiltinCall& c) {
     const auto value = Distributions::binomialCdf(n, k, p);
     if (!value)
         return BuiltinContext::capText(
-            c.name, QStringLiteral("k не больше %1 при нецелом n").arg(qint64(Distributions::maxTerms) - 1));
+            c.name, builtinText("k at most %1 for a non-integer n").arg(qint64(Distributions::maxTerms) - 1));
     return probabilityAt(c, fmt(k), *value);
 }
 
@@ -162,7 +161,7 @@ BuiltinAnswer normalQuantile(const BuiltinCall& c) {
     const auto x =
         BuiltinContext::bisect([&](double t) { return Distributions::normalCdf(t, mu, sigma) - p; },
                                mu - 10 * sigma, mu + 10 * sigma);
-    if (!x) return BuiltinAnswer::failure(QStringLiteral("⚠ не удалось найти квантиль"));
+    if (!x) return BuiltinAnswer::failure(builtinText("⚠ the quantile could not be found"));
     return c.ctx.answer(QStringLiteral("x = ") + fmt(*x), *x);
 }
 
@@ -213,9 +212,10 @@ BuiltinAnswer bayes(const BuiltinCall& c) {
 } // namespace
 
 const BuiltinTable& statisticsBuiltins() {
-    const QString numberList = QStringLiteral("⚠ %1(число, число, …)");
-    const QString twoSeriesUsage = QStringLiteral("⚠ %1(x1,…,xn, y1,…,yn) — два ряда одинаковой длины");
-    const QString trials = QStringLiteral("⚠ %1(n, k, p) — испытаний, успехов, вероятность");
+    const char* numberList = QT_TRANSLATE_NOOP("Builtins", "⚠ %1(number, number, …)");
+    const char* twoSeriesUsage =
+        QT_TRANSLATE_NOOP("Builtins", "⚠ %1(x1,…,xn, y1,…,yn) — two series of equal length");
+    const char* trials = QT_TRANSLATE_NOOP("Builtins", "⚠ %1(n, k, p) — trials, successes, probability");
     static const BuiltinTable table = {
         {QStringLiteral("mean"), numberList, &describe},
         {QStringLiteral("avg"), numberList, &describe},
@@ -227,24 +227,24 @@ const BuiltinTable& statisticsBuiltins() {
         {QStringLiteral("range"), numberList, &describe},
         {QStringLiteral("covar"), twoSeriesUsage, &twoSeries},
         {QStringLiteral("corr"), twoSeriesUsage, &twoSeries},
-        {QStringLiteral("zscore"), QStringLiteral("⚠ zscore(x, μ, σ)"), &zscore},
+        {QStringLiteral("zscore"), "⚠ zscore(x, μ, σ)", &zscore},
         {QStringLiteral("binom"), trials, &binomial},
         {QStringLiteral("binomcdf"), trials, &binomial},
-        {QStringLiteral("poisson"), QStringLiteral("⚠ %1(k, λ)"), &poisson},
-        {QStringLiteral("poissoncdf"), QStringLiteral("⚠ %1(k, λ)"), &poisson},
-        {QStringLiteral("normpdf"), QStringLiteral("⚠ %1(x, μ, σ)"), &normal},
-        {QStringLiteral("normcdf"), QStringLiteral("⚠ %1(x, μ, σ)"), &normal},
-        {QStringLiteral("norminv"), QStringLiteral("⚠ norminv(p, μ, σ) — 0 < p < 1"), &normalQuantile},
-        {QStringLiteral("expon"), QStringLiteral("⚠ expon(x, λ)"), &exponential},
-        {QStringLiteral("uniformpdf"), QStringLiteral("⚠ %1(x, a, b) — a < b"), &uniform},
-        {QStringLiteral("uniformcdf"), QStringLiteral("⚠ %1(x, a, b) — a < b"), &uniform},
-        {QStringLiteral("chi2pdf"), QStringLiteral("⚠ %1(x, df)"), &chiSquared},
-        {QStringLiteral("chi2cdf"), QStringLiteral("⚠ %1(x, df)"), &chiSquared},
-        {QStringLiteral("tpdf"), QStringLiteral("⚠ %1(x, df)"), &student},
-        {QStringLiteral("tcdf"), QStringLiteral("⚠ %1(x, df)"), &student},
-        {QStringLiteral("bayes"), QStringLiteral("⚠ bayes(P(A), P(B|A), P(B|¬A))"), &bayes},
-        {QStringLiteral("expect"), QStringLiteral("⚠ expect(x1,p1,x2,p2,…) — пары «значение, вероятность»"),
-         &expect},
+        {QStringLiteral("poisson"), "⚠ %1(k, λ)", &poisson},
+        {QStringLiteral("poissoncdf"), "⚠ %1(k, λ)", &poisson},
+        {QStringLiteral("normpdf"), "⚠ %1(x, μ, σ)", &normal},
+        {QStringLiteral("normcdf"), "⚠ %1(x, μ, σ)", &normal},
+        {QStringLiteral("norminv"), "⚠ norminv(p, μ, σ) — 0 < p < 1", &normalQuantile},
+        {QStringLiteral("expon"), "⚠ expon(x, λ)", &exponential},
+        {QStringLiteral("uniformpdf"), "⚠ %1(x, a, b) — a < b", &uniform},
+        {QStringLiteral("uniformcdf"), "⚠ %1(x, a, b) — a < b", &uniform},
+        {QStringLiteral("chi2pdf"), "⚠ %1(x, df)", &chiSquared},
+        {QStringLiteral("chi2cdf"), "⚠ %1(x, df)", &chiSquared},
+        {QStringLiteral("tpdf"), "⚠ %1(x, df)", &student},
+        {QStringLiteral("tcdf"), "⚠ %1(x, df)", &student},
+        {QStringLiteral("bayes"), "⚠ bayes(P(A), P(B|A), P(B|¬A))", &bayes},
+        {QStringLiteral("expect"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ expect(x1,p1,x2,p2,…) — pairs “value, probability”"), &expect},
     };
     return table;
 }

@@ -28,8 +28,7 @@ double det3(const std::vector<double>& m) {
 
 // The complex-pair note of eig and roots.
 QString pairNote(int pairs) {
-    return pairs >= 1 ? QStringLiteral(" (%1 комплексно-сопряжённых пар не разрешено)").arg(pairs)
-                      : QString();
+    return pairs >= 1 ? builtinText(" (%1 complex conjugate pairs not resolved)").arg(pairs) : QString();
 }
 
 QString fmt(double v) {
@@ -51,7 +50,7 @@ BuiltinAnswer vectorPair(const BuiltinCall& c) {
     const qsizetype n = xs->size() / 2;
     const auto a = toVector(*xs, 0, n), b = toVector(*xs, n, n);
     if (c.name == QLatin1String("cross")) {
-        if (n != 3) return BuiltinAnswer::failure(QStringLiteral("⚠ cross — только для трёхмерных векторов"));
+        if (n != 3) return BuiltinAnswer::failure(builtinText("⚠ cross — three-dimensional vectors only"));
         const double c0 = a[1] * b[2] - a[2] * b[1], c1 = a[2] * b[0] - a[0] * b[2],
                      c2 = a[0] * b[1] - a[1] * b[0];
         return c.ctx.answer(QStringLiteral("cross = "), Matrix{{c0}, {c1}, {c2}},
@@ -65,10 +64,10 @@ BuiltinAnswer vectorPair(const BuiltinCall& c) {
         aa += x * x;
     for (double x : b)
         bb += x * x;
-    if (!(aa > 0 && bb > 0)) return BuiltinAnswer::failure(QStringLiteral("⚠ нулевой вектор"));
+    if (!(aa > 0 && bb > 0)) return BuiltinAnswer::failure(builtinText("⚠ zero vector"));
     const double theta = std::acos(std::max(-1.0, std::min(1.0, dot / (std::sqrt(bb) * std::sqrt(aa)))));
     return c.ctx.answer(
-        QStringLiteral("угол = %1 рад = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)), theta);
+        builtinText("angle = %1 rad = %2°").arg(fmt(theta), fmt(180 * theta / 3.141592653589793)), theta);
 }
 
 BuiltinAnswer vectorNorm(const BuiltinCall& c) {
@@ -85,7 +84,7 @@ BuiltinAnswer determinant(const BuiltinCall& c) {
     if (c.args.size() == 1 && startsLiteral(c.args[0])) {
         const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
         const auto det = m ? MatrixMath::determinant(*m) : MatrixResult<double>(MatrixError::Kind::NotSquare);
-        if (!det) return BuiltinAnswer::failure(QStringLiteral("⚠ det([...]) — квадратная матрица"));
+        if (!det) return BuiltinAnswer::failure(builtinText("⚠ det([...]) — a square matrix"));
         return c.ctx.answer(QStringLiteral("det = ") + fmt(*det), *det);
     }
     const auto xs = c.ctx.numbers(c.args);
@@ -97,15 +96,15 @@ BuiltinAnswer determinant(const BuiltinCall& c) {
         det = det3(toVector(*xs, 0, 9));
     else
         return BuiltinAnswer::failure(
-            QStringLiteral("⚠ det — 4 числа (2×2), 9 (3×3) по строкам, или [1,2;3,4] любого размера"));
+            builtinText("⚠ det — 4 numbers (2×2), 9 (3×3) by rows, or [1,2;3,4] of any size"));
     return c.ctx.answer(QStringLiteral("det = ") + fmt(det), det);
 }
 
 BuiltinAnswer inverse(const BuiltinCall& c) {
-    const QString noInverse = QStringLiteral("⚠ определитель равен нулю — обратной матрицы нет");
+    const QString noInverse = builtinText("⚠ the determinant is zero — there is no inverse");
     if (c.args.size() == 1 && startsLiteral(c.args[0])) {
         const auto m = c.ctx.parseMatrixLiteral(c.args[0]);
-        if (!m) return BuiltinAnswer::failure(QStringLiteral("⚠ inv([...]) — квадратная матрица"));
+        if (!m) return BuiltinAnswer::failure(builtinText("⚠ inv([...]) — a square matrix"));
         const auto inverse = MatrixMath::inverse(*m);
         if (!inverse) return BuiltinAnswer::failure(noInverse);
         return BuiltinAnswer::ofMatrix(QStringLiteral("A^(-1) = "), *inverse);
@@ -150,8 +149,7 @@ BuiltinAnswer symmetricEigen(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
     if (!m) return c.fail();
     if (m->size() > maxJacobiOrder)
-        return BuiltinContext::capText(c.name,
-                                       QStringLiteral("матрица не больше %1 × %1").arg(maxJacobiOrder));
+        return BuiltinContext::capText(c.name, builtinText("matrix at most %1 × %1").arg(maxJacobiOrder));
     // 200 rotations settle only small matrices; larger ones need on the order of n² of them.
     const int n = static_cast<int>(m->size());
     const auto result = EigenSolver::jacobiEigen(*m, std::max(200, 20 * n * n), 1e-10);
@@ -166,7 +164,7 @@ BuiltinAnswer generalEigen(const BuiltinCall& c) {
     const auto m = singleMatrix(c);
     if (!m) return c.fail();
     if (m->size() > maxQrOrder)
-        return BuiltinContext::capText(c.name, QStringLiteral("матрица не больше %1 × %1").arg(maxQrOrder));
+        return BuiltinContext::capText(c.name, builtinText("matrix at most %1 × %1").arg(maxQrOrder));
     const auto result = EigenSolver::qrEigenvalues(*m, 1000, 1e-9);
     if (!result) return c.fail();
     if (c.name == QLatin1String("eig")) {
@@ -208,9 +206,9 @@ BuiltinAnswer constantMatrix(const BuiltinCall& c) {
     if (rows * columns > maxCells) {
         if (eye)
             return BuiltinContext::capText(c.name,
-                                           QStringLiteral("n не больше %1").arg(qint64(std::sqrt(maxCells))));
+                                           builtinText("n at most %1").arg(qint64(std::sqrt(maxCells))));
         return BuiltinContext::capText(c.name,
-                                       QStringLiteral("число ячеек не больше %1").arg(qint64(maxCells)));
+                                       builtinText("number of cells at most %1").arg(qint64(maxCells)));
     }
     Matrix m(
         static_cast<std::size_t>(rows),
@@ -226,7 +224,7 @@ BuiltinAnswer linspace(const BuiltinCall& c) {
     if (!v || !((*v)[2] >= 2)) return c.fail();
     if (std::trunc((*v)[2]) > maxCells)
         return BuiltinContext::capText(c.name,
-                                       QStringLiteral("число точек не больше %1").arg(qint64(maxCells)));
+                                       builtinText("number of points at most %1").arg(qint64(maxCells)));
     const int count = static_cast<int>(std::trunc((*v)[2]));
     const double step = ((*v)[1] - (*v)[0]) / (count - 1);
     std::vector<double> row;
@@ -242,14 +240,14 @@ BuiltinAnswer linsolve(const BuiltinCall& c) {
         const auto b = a ? c.ctx.parseMatrixLiteral(args[1]) : std::nullopt;
         if (!a || !b) return BuiltinAnswer::failure(QStringLiteral("⚠ linsolve([...], [...])"));
         const auto values = MatrixMath::vector(*b);
-        if (!values) return BuiltinAnswer::failure(QStringLiteral("⚠ linsolve — b должен быть вектором"));
+        if (!values) return BuiltinAnswer::failure(builtinText("⚠ linsolve — b must be a vector"));
         Matrix column;
         for (double x : *values)
             column.push_back({x});
         const auto x = MatrixMath::solve(*a, column);
         if (!x)
             return BuiltinAnswer::failure(
-                QStringLiteral("⚠ система вырождена, или размеры A и b не согласованы"));
+                builtinText("⚠ the system is singular, or the sizes of A and b do not agree"));
         std::vector<double> row;
         for (const auto& r : *x)
             row.push_back(r.front());
@@ -263,7 +261,7 @@ BuiltinAnswer linsolve(const BuiltinCall& c) {
         const double d = a11 * a22 - a12 * a21;
         if (std::fabs(d) <= 1e-12)
             return BuiltinAnswer::failure(
-                QStringLiteral("⚠ система вырождена: решения нет или их бесконечно много"));
+                builtinText("⚠ the system is singular: no solution or infinitely many"));
         const double x = (b1 * a22 - a12 * b2) / d, y = (a11 * b2 - b1 * a21) / d;
         return c.ctx.answer(QStringLiteral("[x; y] = "), Matrix{{x}, {y}}, x);
     }
@@ -275,7 +273,7 @@ BuiltinAnswer linsolve(const BuiltinCall& c) {
             b.push_back((*xs)[r * 4 + 3]);
         }
         const double d = det3(a);
-        if (std::fabs(d) <= 1e-12) return BuiltinAnswer::failure(QStringLiteral("⚠ система вырождена"));
+        if (std::fabs(d) <= 1e-12) return BuiltinAnswer::failure(builtinText("⚠ the system is singular"));
         double solution[3];
         for (int i = 0; i < 3; ++i) {
             auto replaced = a;
@@ -287,42 +285,49 @@ BuiltinAnswer linsolve(const BuiltinCall& c) {
                                 .arg(fmt(solution[0]), fmt(solution[1]), fmt(solution[2])),
                             solution[0]);
     }
-    return BuiltinAnswer::failure(
-        QStringLiteral("⚠ linsolve — 6 чисел (2 уравнения), 12 (3 уравнения), по строкам, или "
-                       "linsolve([A],[b]) любого размера"));
+    return BuiltinAnswer::failure(builtinText(
+        "⚠ linsolve — 6 numbers (2 equations), 12 (3 equations), by rows, or linsolve([A],[b]) of any size"));
 }
 
 } // namespace
 
 const BuiltinTable& vectorMatrixBuiltins() {
-    const QString vectors = QStringLiteral("⚠ %1(a1,…,an, b1,…,bn) —два вектора одинаковой длины");
-    const QString sizes = QStringLiteral("⚠ %1(n) или %1(m,n)");
+    const char* vectors =
+        QT_TRANSLATE_NOOP("Builtins", "⚠ %1(a1,…,an, b1,…,bn) — two vectors of equal length");
+    const char* sizes = QT_TRANSLATE_NOOP("Builtins", "⚠ %1(n) or %1(m,n)");
     static const BuiltinTable table = {
         {QStringLiteral("dot"), vectors, &vectorPair},
         {QStringLiteral("cross"), vectors, &vectorPair},
         {QStringLiteral("vangle"), vectors, &vectorPair},
-        {QStringLiteral("norm"), QStringLiteral("⚠ norm(x1,…,xn)"), &vectorNorm},
-        {QStringLiteral("det"), QStringLiteral("⚠ det(a,b,c,d), det(9 чисел) или det([1,2;3,4])"),
-         &determinant},
+        {QStringLiteral("norm"), "⚠ norm(x1,…,xn)", &vectorNorm},
+        {QStringLiteral("det"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ det(a,b,c,d), det(9 numbers) or det([1,2;3,4])"), &determinant},
         {QStringLiteral("inv"),
-         QStringLiteral("⚠ inv(a,b,c,d) — матрица 2×2 по строкам, или inv([...]) любого размера"), &inverse},
-        {QStringLiteral("rank"), QStringLiteral("⚠ rank([...])"), &rank},
-        {QStringLiteral("trace"), QStringLiteral("⚠ trace([...]) — квадратная матрица"), &trace},
-        {QStringLiteral("transpose"), QStringLiteral("⚠ transpose([...])"), &transpose},
-        {QStringLiteral("matmul"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры"), &matmul},
-        {QStringLiteral("mtimes"), QStringLiteral("⚠ matmul([...], [...]) — согласованные размеры"), &matmul},
+         QT_TRANSLATE_NOOP("Builtins", "⚠ inv(a,b,c,d) — a 2×2 matrix by rows, or inv([...]) of any size"),
+         &inverse},
+        {QStringLiteral("rank"), "⚠ rank([...])", &rank},
+        {QStringLiteral("trace"), QT_TRANSLATE_NOOP("Builtins", "⚠ trace([...]) — a square matrix"), &trace},
+        {QStringLiteral("transpose"), "⚠ transpose([...])", &transpose},
+        {QStringLiteral("matmul"), QT_TRANSLATE_NOOP("Builtins", "⚠ matmul([...], [...]) — matching sizes"),
+         &matmul},
+        {QStringLiteral("mtimes"), QT_TRANSLATE_NOOP("Builtins", "⚠ matmul([...], [...]) — matching sizes"),
+         &matmul},
         {QStringLiteral("zeros"), sizes, &constantMatrix},
         {QStringLiteral("ones"), sizes, &constantMatrix},
-        {QStringLiteral("eye"), QStringLiteral("⚠ eye(n)"), &constantMatrix},
-        {QStringLiteral("linspace"), QStringLiteral("⚠ linspace(от, до, число_точек ≥ 2)"), &linspace},
+        {QStringLiteral("eye"), "⚠ eye(n)", &constantMatrix},
+        {QStringLiteral("linspace"), QT_TRANSLATE_NOOP("Builtins", "⚠ linspace(from, to, points ≥ 2)"),
+         &linspace},
         {QStringLiteral("linsolve"),
-         QStringLiteral("⚠ linsolve(a11,a12,b1, a21,a22,b2) или linsolve([A], [b])"), &linsolve},
-        {QStringLiteral("eigsym"), QStringLiteral("⚠ eigsym([...]) — симметричная квадратная матрица"),
-         &symmetricEigen},
-        {QStringLiteral("eigsymvec"), QStringLiteral("⚠ eigsymvec([...]) — симметричная квадратная матрица"),
-         &symmetricEigen},
-        {QStringLiteral("eig"), QStringLiteral("⚠ eig([...]) — квадратная матрица"), &generalEigen},
-        {QStringLiteral("eigvec"), QStringLiteral("⚠ eigvec([...]) — квадратная матрица"), &generalEigen},
+         QT_TRANSLATE_NOOP("Builtins", "⚠ linsolve(a11,a12,b1, a21,a22,b2) or linsolve([A], [b])"),
+         &linsolve},
+        {QStringLiteral("eigsym"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ eigsym([...]) — a symmetric square matrix"), &symmetricEigen},
+        {QStringLiteral("eigsymvec"),
+         QT_TRANSLATE_NOOP("Builtins", "⚠ eigsymvec([...]) — a symmetric square matrix"), &symmetricEigen},
+        {QStringLiteral("eig"), QT_TRANSLATE_NOOP("Builtins", "⚠ eig([...]) — a square matrix"),
+         &generalEigen},
+        {QStringLiteral("eigvec"), QT_TRANSLATE_NOOP("Builtins", "⚠ eigvec([...]) — a square matrix"),
+         &generalEigen},
     };
     return table;
 }

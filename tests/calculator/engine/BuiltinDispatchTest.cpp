@@ -29,9 +29,9 @@ TEST(BuiltinDispatch, TablesHoldEachNameOnce) {
     EXPECT_EQ(findBuiltin(QStringLiteral("sin")), nullptr);
     EXPECT_EQ(findBuiltin(QStringLiteral("MEAN")), nullptr);
     // The texts a palette or completion would show: the name filled in, synonyms keeping theirs.
-    EXPECT_EQ(findBuiltin(QStringLiteral("avg"))->usageText(), QStringLiteral("⚠ avg(число, число, …)"));
+    EXPECT_EQ(findBuiltin(QStringLiteral("avg"))->usageText(), QStringLiteral("⚠ avg(number, number, …)"));
     EXPECT_EQ(findBuiltin(QStringLiteral("fsolve"))->usageText(),
-              QStringLiteral("⚠ solve(выражение, от, до)"));
+              QStringLiteral("⚠ solve(expression, from, to)"));
 }
 
 // Every name reaches a family and answers: with no usable arguments, its usage text.
@@ -51,10 +51,10 @@ TEST(BuiltinDispatch, EveryNameAnswersItsUsageWithoutArguments) {
 
 TEST(BuiltinDispatch, NamesAreLoweredAndSynonymsShowTheirFixedUsage) {
     ScriptEvaluator ev;
-    EXPECT_EQ(ev.run(QStringLiteral("int(x)")), QStringLiteral("⚠ integrate(выражение, от, до)"));
-    EXPECT_EQ(ev.run(QStringLiteral("ROOT()")), QStringLiteral("⚠ solve(выражение, от, до)"));
-    EXPECT_EQ(ev.run(QStringLiteral("avg()")), QStringLiteral("⚠ avg(число, число, …)"));
-    EXPECT_EQ(ev.run(QStringLiteral("mean()")), QStringLiteral("⚠ mean(число, число, …)"));
+    EXPECT_EQ(ev.run(QStringLiteral("int(x)")), QStringLiteral("⚠ integrate(expression, from, to)"));
+    EXPECT_EQ(ev.run(QStringLiteral("ROOT()")), QStringLiteral("⚠ solve(expression, from, to)"));
+    EXPECT_EQ(ev.run(QStringLiteral("avg()")), QStringLiteral("⚠ avg(number, number, …)"));
+    EXPECT_EQ(ev.run(QStringLiteral("mean()")), QStringLiteral("⚠ mean(number, number, …)"));
     // An assignment whose expression is a built-in call is no built-in call.
     EXPECT_EQ(ev.run(QStringLiteral("a = sum(1,2)")), QStringLiteral("⚠︎ error in expression"));
 }

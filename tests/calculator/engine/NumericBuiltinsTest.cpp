@@ -1,10 +1,13 @@
+#include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/ScriptEvaluator.h"
 
 #include "calculator/engine/QStringPrinter.h"
+#include "support/TableTranslator.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -17,12 +20,28 @@ struct Line {
     const char* expected;
 };
 
+// The expected texts below are the Russian ones, so the lines run under the Russian table.
+tovrika::test::TableTranslator& russianTable() {
+    static tovrika::test::TableTranslator table(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
+    return table;
+}
+
+bool hasCyrillic(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; });
+}
+
+// A line's result in Russian; the same line without a table must read with no Russian word.
+QString russianResult(const QString& line) {
+    EXPECT_FALSE(hasCyrillic(ScriptEvaluator().run(line))) << line.toStdString() << " in English";
+    tovrika::test::InstalledTranslator installed(russianTable());
+    return ScriptEvaluator().run(line);
+}
+
 // Runs each line on a fresh interpreter and compares the whole result text.
 void expectLines(std::initializer_list<Line> lines) {
-    for (const auto& l : lines) {
-        ScriptEvaluator ev;
-        EXPECT_EQ(ev.run(QString::fromUtf8(l.line)), QString::fromUtf8(l.expected)) << l.line;
-    }
+    for (const auto& l : lines)
+        EXPECT_EQ(russianResult(QString::fromUtf8(l.line)), QString::fromUtf8(l.expected)) << l.line;
 }
 
 // The numbers after the last " = " of a result text (one, or the cells of a matrix text).
@@ -52,8 +71,7 @@ struct Approx {
 
 void expectApprox(std::initializer_list<Approx> cases) {
     for (const auto& c : cases) {
-        ScriptEvaluator ev;
-        const QString out = ev.run(QString::fromUtf8(c.line));
+        const QString out = russianResult(QString::fromUtf8(c.line));
         EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.prefix))) << c.line << " gave " << out.toStdString();
         const auto got = resultNumbers(out);
         ASSERT_EQ(got.size(), c.values.size()) << c.line << " gave " << out.toStdString();
@@ -140,8 +158,7 @@ TEST(NumericMethods, ApproximateValues) {
         {"nlsolve(x1^2+x2^2-5, x1-x2+1, 1, 1)", "x = ", {1, 2}, 1e-9},
         {"solve(x^2-1, -2, 2)", "x^2-1 = 0  при x = ", {-1}, 1e-12},
     });
-    EXPECT_TRUE(ScriptEvaluator()
-                    .run(QStringLiteral("seriessum(1/x^2, 1, 100000)"))
+    EXPECT_TRUE(russianResult(QStringLiteral("seriessum(1/x^2, 1, 100000)"))
                     .endsWith(QStringLiteral("1.644924067  (члены убывают — ряд похож на сходящийся)")));
     // Nested numerical derivatives lose digits with the order; the third coefficient is rough.
     const auto taylor = resultNumbers(ScriptEvaluator().run(QStringLiteral("taylor(exp(x), 0, 3)")));
@@ -180,7 +197,7 @@ TEST(NumericMethods, SignChangeAtAPoleIsNoRoot) {
 // tends to 1, which decides nothing.
 TEST(NumericMethods, RatioTestLooksAtTheLimit) {
     for (const char* line : {"ratiotest(1/x, 1)", "ratiotest(1/x^2, 1)", "ratiotest(1/sqrt(x), 3)"}) {
-        const QString out = ScriptEvaluator().run(QString::fromUtf8(line));
+        const QString out = russianResult(QString::fromUtf8(line));
         EXPECT_TRUE(out.endsWith(QStringLiteral(" — неопределённо")))
             << line << " gave " << out.toStdString();
     }
@@ -200,7 +217,7 @@ TEST(NumericMethods, OdeAndNlsolvePutVariablesBack) {
     ASSERT_TRUE(solved.ansValue());
     EXPECT_NEAR(*solved.ansValue(), 2 * M_E - 2, 1e-9);
     EXPECT_EQ(ev.run(QStringLiteral("ode(x+q, 0, 1, 1)")),
-              QStringLiteral("⚠ не удалось вычислить правую часть"));
+              QStringLiteral("⚠ the right-hand side could not be evaluated"));
     EXPECT_EQ(ev.vars.value(QStringLiteral("y")), 7);
     EXPECT_FALSE(ev.vars.contains(QStringLiteral("x")));
 
@@ -539,10 +556,39 @@ TEST(NumericBuiltins, CapsNameTheirLimits) {
     for (const Cap& cap : caps) {
         ScriptEvaluator ev;
         ev.vars.insert(QStringLiteral("ans"), 7);
+        EXPECT_FALSE(hasCyrillic(ScriptEvaluator().run(cap.past))) << cap.past.left(60).toStdString();
+        tovrika::test::InstalledTranslator installed(russianTable());
         EXPECT_EQ(ev.run(cap.past), QString::fromUtf8(cap.expected)) << cap.past.left(60).toStdString();
         EXPECT_EQ(ev.vars.value(QStringLiteral("ans")), 7) << cap.past.left(60).toStdString();
         const QString computed = ScriptEvaluator().run(cap.atLimit);
         EXPECT_FALSE(computed.startsWith(QStringLiteral("⚠")))
             << cap.atLimit.left(60).toStdString() << " gave " << computed.left(80).toStdString();
+    }
+}
+
+// Without a table the built-ins speak English; every usage text has its Russian entry, so under
+// the Russian table no English word is left but the names of the calls.
+TEST(NumericBuiltins, TextsFollowTheInterfaceLanguage) {
+    const Line english[] = {
+        {"gcd(12, 18)", "gcd = 6"},
+        {"mean(1, 2, 3, 4)", "mean = 2.5"},
+        {"avg()", "⚠ avg(number, number, …)"},
+        {"solve(x^2+1, -5, 5)", "⚠ no root found on [-5; 5] (no change of sign)"},
+        {"roots([1, 0, 1])", "roots = [] (1 complex conjugate pairs not resolved)"},
+        {"eye(101)", "⚠ eye: n at most 100"},
+        {"vangle(1, 0, 0, 1)", "angle = 1.570796327 rad = 90°"},
+        {"pseriestest(2.5)", "Σ1/n^2.5 converges (p = 2.5 > 1)"},
+    };
+    for (const Line& l : english)
+        EXPECT_EQ(ScriptEvaluator().run(QString::fromUtf8(l.line)), QString::fromUtf8(l.expected)) << l.line;
+
+    static const QRegularExpression call(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*\\("));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    for (const Builtin* builtin : allBuiltins()) {
+        SCOPED_TRACE(builtin->name.toStdString());
+        EXPECT_FALSE(hasCyrillic(builtin->usageText())) << builtin->usageText().toStdString();
+        tovrika::test::InstalledTranslator installed(russianTable());
+        const QString russian = builtin->usageText();
+        EXPECT_FALSE(QString(russian).remove(call).contains(word)) << russian.toStdString();
     }
 }
