@@ -354,6 +354,8 @@ private:
         auto* tip = new QLabel(
             panelText("Tip: type !expression right in the text — Enter turns the line into a formula"));
         tip->setObjectName(QStringLiteral("consoleTip"));
+        // Longer in some languages than the panel is wide.
+        tip->setWordWrap(true);
         tip->setFont(consoleTextFont(11));
         tip->setStyleSheet(QStringLiteral("color: palette(mid);"));
         return tip;

@@ -2,9 +2,11 @@
 #include "calculator/window/CalculatorTheme.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <cmath>
 
 namespace tovrika {
@@ -58,6 +60,28 @@ QSize DraggableSegmentedControl::minimumSizeHint() const {
     return QSize(segmentCount() * 12, QFontMetrics(font()).height() + 10);
 }
 
+QFont DraggableSegmentedControl::labelFont() const {
+    QFont f = font();
+    f.setPointSizeF(std::max(8.0, f.pointSizeF() - 1));
+    return f;
+}
+
+// A label cut to fit its segment shows whole as the segment's tooltip.
+bool DraggableSegmentedControl::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const auto index = segmentIndex(help->pos());
+    const QString full = index ? labels_[*index] : QString();
+    if (full.isEmpty() ||
+        QFontMetrics(labelFont()).horizontalAdvance(full) <= segmentRect(*index).width() - 6) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), full, this, segmentRect(*index));
+    return true;
+}
+
 void DraggableSegmentedControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -68,8 +92,7 @@ void DraggableSegmentedControl::paintEvent(QPaintEvent*) {
     p.fillPath(path, light ? QColor(0, 0, 0, 14) : QColor(255, 255, 255, 16));
     p.setPen(QPen(light ? QColor(0, 0, 0, 30) : QColor(255, 255, 255, 30), 1));
     p.drawPath(path);
-    QFont f = font();
-    f.setPointSizeF(std::max(8.0, f.pointSizeF() - 1));
+    const QFont f = labelFont();
     p.setFont(f);
     for (int i = 0; i < segmentCount(); ++i) {
         const QRect r = segmentRect(i);

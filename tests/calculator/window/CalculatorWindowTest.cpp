@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <map>
 
@@ -1066,4 +1067,22 @@ TEST_F(CalculatorWindowTest, KeypadsRenderInLightAndDarkThemes) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// A mode title cut to fit its segment shows whole as the segment's tooltip; a whole one shows none.
+TEST(DraggableSegmentedControlTips, ACutTitleShowsWholeOnHover) {
+    DraggableSegmentedControl row;
+    const QString longTitle = QString(40, QLatin1Char('W'));
+    row.setLabels({longTitle, "A"});
+    row.resize(200, 24);
+    row.show();
+    const auto tipAt = [&row](int index) {
+        const QPoint at = row.segmentRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, row.mapToGlobal(at));
+        QApplication::sendEvent(&row, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1), QString());
+    EXPECT_EQ(tipAt(0), longTitle);
+    QToolTip::hideText();
 }
