@@ -1808,6 +1808,16 @@
         <translation>недель</translation>
     </message>
     <message>
+        <source>days</source>
+        <comment>after a count</comment>
+        <translation>дн.</translation>
+    </message>
+    <message>
+        <source>weeks</source>
+        <comment>after a count</comment>
+        <translation>нед.</translation>
+    </message>
+    <message>
         <source>months</source>
         <translation>месяцев</translation>
     </message>

@@ -13,7 +13,8 @@ namespace tovrika::test {
 
 struct TsMessage {
     QString context, source, translation;
-    QString type; // empty for a finished entry; "unfinished", "vanished", "obsolete"
+    QString comment; // the disambiguation that tells two entries of one source apart
+    QString type;    // empty for a finished entry; "unfinished", "vanished", "obsolete"
 };
 
 // Hands every message of a translation table to `each` in file order; answers why the file could
@@ -27,6 +28,10 @@ inline QString readTsTable(const QString& tsPath, const std::function<void(const
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QLatin1String("name")) {
             message.context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            message.comment.clear();
+        } else if (xml.name() == QLatin1String("comment")) {
+            message.comment = xml.readElementText();
         } else if (xml.name() == QLatin1String("source")) {
             message.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
@@ -45,17 +50,26 @@ public:
     explicit TableTranslator(const QString& tsPath) {
         const bool read = readTsTable(tsPath, [this](const TsMessage& m) {
                               if (m.type.isEmpty() && !m.translation.isEmpty())
-                                  entries_.insert(m.context + QChar(4) + m.source, m.translation);
+                                  entries_.insert(key(m.context, m.source, m.comment), m.translation);
                           }).isEmpty();
         loaded_ = read && !entries_.isEmpty();
     }
     bool loaded() const { return loaded_; }
     bool isEmpty() const override { return entries_.isEmpty(); }
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        return entries_.value(QString::fromUtf8(context) + QChar(4) + QString::fromUtf8(source));
+    // As the compiled table does: an entry with the caller's disambiguation, else the plain one.
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int) const override {
+        const QString c = QString::fromUtf8(context), s = QString::fromUtf8(source);
+        const QString exact =
+            entries_.value(key(c, s, QString::fromUtf8(disambiguation ? disambiguation : "")));
+        return exact.isEmpty() ? entries_.value(key(c, s, QString())) : exact;
     }
 
 private:
+    static QString key(const QString& context, const QString& source, const QString& comment) {
+        return context + QChar(4) + source + QChar(4) + comment;
+    }
+
     QHash<QString, QString> entries_;
     bool loaded_ = false;
 };

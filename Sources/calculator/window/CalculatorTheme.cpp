@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace tovrika {
 
@@ -213,13 +215,25 @@ void CalcSkinnedButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) refreshSkin();
 }
 
+QFont CalcSkinnedButton::titleFont() const {
+    QFont f = font();
+    f.setPointSizeF(titlePointSize);
+    const double room = width() - 8;
+    if (room <= 0) return f;
+    // Glyph widths do not scale exactly with the size, so step down from the first estimate.
+    double wide = QFontMetricsF(f).horizontalAdvance(text());
+    for (double size = titlePointSize * room / wide; wide > room && f.pointSizeF() > 8; size -= 0.5) {
+        f.setPointSizeF(std::max(8.0, std::min(size, f.pointSizeF() - 0.5)));
+        wide = QFontMetricsF(f).horizontalAdvance(text());
+    }
+    return f;
+}
+
 void CalcSkinnedButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintLayer(this, layer, p, isDown());
     const bool light = CalcSkin::isLight(CalcSkin::effectiveAppearance(this));
-    QFont f = font();
-    f.setPointSizeF(titlePointSize);
-    p.setFont(f);
+    p.setFont(titleFont());
     p.setPen(accentTitle ? CalcSkin::accent(light) : palette().color(QPalette::ButtonText));
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -96,6 +96,9 @@ public:
     // Title colour: the accent colour or the label colour; font size in points.
     bool accentTitle = false;
     double titlePointSize = 17;
+    // The title's font: titlePointSize, smaller where a label (a longer translation) would not
+    // fit the key's width.
+    QFont titleFont() const;
 
 protected:
     void changeEvent(QEvent* event) override;

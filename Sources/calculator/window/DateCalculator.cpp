@@ -88,10 +88,13 @@ DateDifference DateCalculator::difference(const QDateTime& from, const QDateTime
 QString DateCalculator::differenceText(const DateDifference& d) {
     const QString sign = d.negative ? QStringLiteral("\u2212") : QString();
     const QString n = QStringLiteral(" ");
+    // One word follows every count, so a language whose word changes with the number can give a
+    // form that reads after any count.
+    const QString days = QCoreApplication::translate("DateCalculator", "days", "after a count");
+    const QString weeks = QCoreApplication::translate("DateCalculator", "weeks", "after a count");
     const QStringList lines = {
-        tr("Total") + QStringLiteral(": ") + sign + QString::number(d.totalDays) + n + tr("days"),
-        sign + QString::number(d.totalDays / 7) + n + tr("weeks") + n + QString::number(d.totalDays % 7) + n +
-            tr("days"),
+        tr("Total") + QStringLiteral(": ") + sign + QString::number(d.totalDays) + n + days,
+        sign + QString::number(d.totalDays / 7) + n + weeks + n + QString::number(d.totalDays % 7) + n + days,
         sign + QString::number(d.years) + n + tr("y") + n + QString::number(d.months) + n + tr("mo") + n +
             QString::number(d.days) + n + tr("d") + n + QString::number(d.hours) + n + tr("h") + n +
             QString::number(d.minutes) + n + tr("min"),

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorFixture.h"
+#include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindowLauncher.h"
 #include "calculator/window/CalculatorWindows.h"
@@ -1085,4 +1086,18 @@ TEST(DraggableSegmentedControlTips, ACutTitleShowsWholeOnHover) {
     EXPECT_EQ(tipAt(1), QString());
     EXPECT_EQ(tipAt(0), longTitle);
     QToolTip::hideText();
+}
+
+// A key whose label is wider than the key draws it smaller instead of cutting both ends off.
+TEST(CalcSkinnedButtonTitles, ALongLabelShrinksToTheKey) {
+    CalcSkinnedButton key;
+    key.resize(70, 40);
+    key.setText("7");
+    EXPECT_EQ(key.titleFont().pointSizeF(), 17);
+    for (const char* label : {"Наценка", "MMMMMM"}) {
+        key.setText(QString::fromUtf8(label));
+        const QFont f = key.titleFont();
+        EXPECT_LT(f.pointSizeF(), 17) << label;
+        EXPECT_LE(QFontMetricsF(f).horizontalAdvance(key.text()), key.width() - 4) << label;
+    }
 }

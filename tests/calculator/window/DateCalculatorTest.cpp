@@ -2,6 +2,8 @@
 // changes (tools/make_date_reference.py), and the texts it shows.
 #include "calculator/window/DateCalculator.h"
 
+#include "support/TableTranslator.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -115,6 +117,18 @@ TEST(DateCalculatorText, Differences) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         EXPECT_EQ(diffText(c.from, c.to), c.text);
     }
+}
+
+// In Russian the word after a count reads right after any count, and the unit titles stay the
+// plural words of the picker.
+TEST(DateCalculatorText, RussianCountsReadAfterAnyNumber) {
+    tovrika::test::TableTranslator russian(TOVRIKA_SOURCE_DIR "/Resources/translations/tovrika_ru.ts");
+    ASSERT_TRUE(russian.loaded());
+    tovrika::test::InstalledTranslator installed(russian);
+    EXPECT_EQ(diffText("2024-06-01T09:15:00Z", "2024-06-23T09:15:00Z"),
+              QString::fromUtf8(
+                  "Всего: 22 дн.\n3 нед. 1 дн.\n0 г 0 мес 22 дн 0 ч 0 мин\nВ часах: 528   В минутах: 31680"));
+    EXPECT_EQ(QCoreApplication::translate("DateCalculator", "days"), QString::fromUtf8("дней"));
 }
 
 // Across a daylight-saving change the total, the weeks and the hours count elapsed time while the
