@@ -12,6 +12,13 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovrika::platform::linux_backend {
 
@@ -111,6 +118,43 @@ bool exportRequested(const QDBusConnection& session) {
            value.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
+// Qt ends a program whose display went away with exit(), where nothing of Qt may be used any
+// more (its threads still run) and the owner of the switch is never destroyed. So while this
+// program has the switch on, a handler at exit turns it off through a program of its own; the
+// arguments are fixed text and nothing is allocated.
+std::atomic<bool> exportOffAtExit{false};
+
+void turnExportOffAtExit() {
+    if (!exportOffAtExit.exchange(false)) return;
+    static const char* const argv[] = {"dbus-send",
+                                       "--session",
+                                       "--dest=org.a11y.Bus",
+                                       "--type=method_call",
+                                       "--print-reply",
+                                       "--reply-timeout=2000",
+                                       "/org/a11y/bus",
+                                       "org.freedesktop.DBus.Properties.Set",
+                                       "string:org.a11y.Status",
+                                       "string:IsEnabled",
+                                       "variant:boolean:false",
+                                       nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], &quiet, nullptr, const_cast<char* const*>(argv), environ) == 0)
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+
+// Armed only for the session bus, the one the program at exit reaches.
+void armExportOffAtExit(const QDBusConnection& session) {
+    if (session.name() != QDBusConnection::sessionBus().name()) return;
+    static const bool registered = std::atexit(turnExportOffAtExit) == 0;
+    exportOffAtExit = registered;
+}
+
 bool requestExport(const QDBusConnection& session, bool on) {
     auto set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", kProperties, "Set");
     set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
@@ -151,7 +195,10 @@ std::shared_ptr<AtspiElements> AtspiElements::connect(const QDBusConnection& ses
         return nullptr;
     }
     std::shared_ptr<AtspiElements> elements(new AtspiElements(bus, std::move(windows)));
-    if (turnedOn) elements->turnedExportOn_ = session;
+    if (turnedOn) {
+        elements->turnedExportOn_ = session;
+        armExportOffAtExit(session);
+    }
     return elements;
 }
 
@@ -167,7 +214,10 @@ AtspiElements::AtspiElements(const QDBusConnection& bus, std::shared_ptr<Accessi
 AtspiElements::~AtspiElements() {
     QDBusConnection::disconnectFromBus(bus_.name());
     // What this program turned on goes back off when it ends.
-    if (turnedExportOn_) requestExport(*turnedExportOn_, false);
+    if (turnedExportOn_) {
+        exportOffAtExit = false;
+        requestExport(*turnedExportOn_, false);
+    }
 }
 
 void AtspiElements::registerEvents() {

@@ -53,6 +53,24 @@ void PrintTo(const Edition& e, std::ostream* os) {
     *os << e.name;
 }
 
+// A switch of the accessibility bus as the session's other programs read it.
+std::optional<bool> a11yStatus(const QDBusConnection& bus, const char* property) {
+    auto get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                              "org.freedesktop.DBus.Properties", "Get");
+    get.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property)});
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 30000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+bool setExportRequested(const QDBusConnection& bus, bool on) {
+    auto call = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                               "org.freedesktop.DBus.Properties", "Set");
+    call.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                       QVariant::fromValue(QDBusVariant(on))});
+    return bus.call(call, QDBus::Block, 30000).type() == QDBusMessage::ReplyMessage;
+}
+
 class SuiteQuit : public ::testing::TestWithParam<Edition> {
 protected:
     void SetUp() override {
@@ -260,21 +278,8 @@ TEST_P(SuiteQuit, RestartsFromTheStatusMenuEndEveryCopyCleanly) {
 // runs, and at its end turns off only what it turned on.
 TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
     QDBusConnection bus = QDBusConnection::connectToBus(address, "suite-quit-status");
-    auto status = [&](const char* property) -> std::optional<bool> {
-        auto get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                  "org.freedesktop.DBus.Properties", "Get");
-        get.setArguments({QStringLiteral("org.a11y.Status"), QString::fromLatin1(property)});
-        const QDBusMessage reply = bus.call(get, QDBus::Block, 30000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-        return reply.arguments().first().value<QDBusVariant>().variant().toBool();
-    };
-    auto set = [&](bool on) {
-        auto call = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                   "org.freedesktop.DBus.Properties", "Set");
-        call.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
-                           QVariant::fromValue(QDBusVariant(on))});
-        return bus.call(call, QDBus::Block, 30000).type() == QDBusMessage::ReplyMessage;
-    };
+    const auto status = [&](const char* property) { return a11yStatus(bus, property); };
+    const auto set = [&](bool on) { return setExportRequested(bus, on); };
     // The Quit item, and the signals a session's end, a closed terminal and Ctrl-C send: each ends
     // the same way.
     const struct {
@@ -309,14 +314,20 @@ TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
 
 // A copy whose display goes away (the session ends, the server dies) ends by itself instead of
 // hanging in its exit: nothing is left to wait on a library that exit has already torn down.
+// The accessibility switch it turned on goes back off all the same.
 TEST_P(SuiteQuit, EndsWhenItsDisplayGoesAway) {
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "suite-quit-display");
+    ASSERT_TRUE(setExportRequested(bus, false)) << "no accessibility bus on the session bus";
     const pid_t suite = start();
     ASSERT_GT(suite, 0);
     waitForTaps(1);
+    EXPECT_EQ(a11yStatus(bus, "IsEnabled"), std::optional<bool>(GetParam().asksToExport));
     session.reset();
     const std::optional<End> end = endOf(suite);
     ASSERT_TRUE(end) << "the suite kept running without its display\n" << log().toStdString();
     EXPECT_TRUE(end->exited) << describe(*end) << "\n" << log().toStdString();
+    EXPECT_EQ(a11yStatus(bus, "IsEnabled"), std::optional<bool>(false));
+    QDBusConnection::disconnectFromBus("suite-quit-display");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SuiteQuit,
