@@ -1,6 +1,7 @@
 // The launcher on a real X server with openbox: it opens with the keyboard, a typed search finds a
 // test application's desktop entry and Return starts it.
 #include "X11Session.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace tovrika::test {
 namespace {
@@ -35,6 +39,84 @@ HostView parse(const QString& out) {
     }
     return v;
 }
+
+// Where windows are on the display at the moment they are mapped on the root, from the server's own
+// events in their order: a window that shows first and is moved after is seen where it showed,
+// whatever the program's own copy of its position says later. A framed window counts by its
+// frame, with its place inside it.
+class MappedPlaces {
+public:
+    explicit MappedPlaces(const QString& display) : x_(platform::x11::X11Connection::open(display)) {
+        if (!x_) return;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                              XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(x_->connection(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        x_->flush();
+        handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
+    }
+    ~MappedPlaces() {
+        if (x_) x_->removeEventHandler(handler_);
+    }
+    bool connected() const { return x_ != nullptr; }
+
+    // The place of the first window of process `pid` that was mapped, in root coordinates.
+    std::optional<QRect> firstOf(qint64 pid) {
+        for (const Mapped& m : mapped_) {
+            const auto client = clients_.find(m.window);
+            const xcb_window_t window = client == clients_.end() ? m.window : client->second.window;
+            const auto owner = x_->cardinals(window, x_->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+            if (owner.empty() || owner.front() != uint32_t(pid)) continue;
+            if (client == clients_.end()) return m.place;
+            const QRect& inner = places_[window];
+            return QRect(m.place.topLeft() + client->second.offset, inner.size());
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Mapped {
+        xcb_window_t window;
+        QRect place;
+    };
+    struct Client {
+        xcb_window_t window;
+        QPoint offset; // in its frame
+    };
+
+    void handle(const xcb_generic_event_t* e) {
+        switch (e->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+            places_[c->window] = QRect(c->x, c->y, c->width, c->height);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (c->event == x_->root()) places_[c->window] = QRect(c->x, c->y, c->width, c->height);
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+            if (r->event == x_->root() && r->parent != x_->root())
+                clients_[r->parent] = {r->window, QPoint(r->x, r->y)};
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            if (m->event == x_->root()) mapped_.push_back({m->window, places_[m->window]});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    std::unique_ptr<platform::x11::X11Connection> x_;
+    int handler_ = 0;
+    std::map<xcb_window_t, QRect> places_;   // windows on the root, as last configured
+    std::map<xcb_window_t, Client> clients_; // frames and the windows they hold
+    std::vector<Mapped> mapped_;
+};
 
 bool writeFile(const QString& path, const QByteArray& text, bool executable = false) {
     QFile f(path);
@@ -63,6 +145,8 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     ASSERT_TRUE(writeFile(dir.filePath("data/applications/tovrika-other.desktop"),
                           "[Desktop Entry]\nType=Application\nName=Probe Viewer\nExec=/bin/false\n"));
 
+    MappedPlaces places(session.display());
+    ASSERT_TRUE(places.connected());
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", session.display());
@@ -93,8 +177,14 @@ TEST(LauncherX11, TypedSearchFindsADesktopEntryAndReturnStartsIt) {
     };
 
     ASSERT_TRUE(waitView([](const HostView& v) { return v.open && v.active; })) << diagnostics();
-    // Centred on the 1280x800 screen, its lower edge 12% of the height above the middle.
-    EXPECT_EQ(view.frame, QRect(320, 248, 640, 56));
+    // Centred on the 1280x800 screen, its lower edge 12% of the height above the middle, from the
+    // moment it shows. The program's own copy of its position can lag behind the window manager
+    // while it frames the window, so the place is the one the display had when it mapped it.
+    std::optional<QRect> shown;
+    ASSERT_TRUE(X11Session::waitFor([&] { return (shown = places.firstOf(host.processId())).has_value(); }))
+        << "the launcher was never mapped\n"
+        << diagnostics();
+    EXPECT_EQ(*shown, QRect(320, 248, 640, 56));
 
     session.run("xdotool", {"type", "--delay", "40", "probe"});
     ASSERT_TRUE(waitView([](const HostView& v) { return v.rows.size() == 2; })) << diagnostics();
