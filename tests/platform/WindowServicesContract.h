@@ -117,7 +117,8 @@ TYPED_TEST_P(WindowServicesContract, MinimisingLeavesTheScreenListAndRestoringCo
     EXPECT_FALSE(this->listed(b.id)) << "not on screen";
     ASSERT_TRUE(this->listed(b.id, false)) << "still a window";
     EXPECT_FALSE(this->listed(b.id, false)->onScreen);
-    EXPECT_NE(this->focused(), b.id);
+    // A window manager may hand the focus on after it has marked the window minimised.
+    EXPECT_TRUE(this->backend.until([&] { return this->focused() != b.id; })) << "the focus left it";
     EXPECT_EQ(this->backend.ax().windows(b.pid).size(), 1) << "its application still has it";
     EXPECT_TRUE(this->listed(a.id));
 
