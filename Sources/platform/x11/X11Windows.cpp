@@ -265,9 +265,7 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         if (model_.contains(window)) listChanged();
-        // Nothing left to read of it; a window that takes its id next is another window.
-        model_.forgetWindow(window);
-        changed_.erase(window);
+        changed_.erase(window); // nothing left to read of it: the list drops it
         if (announcing && announced_.count(window)) {
             destroyed_.insert(window);
             toAnnounce_.insert(window);
@@ -336,9 +334,6 @@ void X11Windows::announceChanges() {
                 announced_.erase(before);
             }
             leaving_.erase(id);
-            // A new window already read under the destroyed one's id is the one known from now on.
-            if (const ClientWindow* next = destroyed_.count(id) ? model_.window(id) : nullptr)
-                announced_.emplace(id, element(*next));
             continue;
         }
         if (now->viewable || now->minimized) leaving_.erase(id); // shown again, or only minimised
