@@ -139,21 +139,23 @@ TEST(TaskbarX11, BarIsADockWithAButtonPerWindowAndClicksActivate) {
     click(order.last().first); // and back
     EXPECT_TRUE(X11Session::waitFor([&] { return activeWindow(session) == last; }, 60));
 
-    // A maximised window stops at the bar's top edge.
+    // A maximised window stops at the bar's top edge. The window manager may resize before it
+    // moves, so a reading between the two shows the new height at the old place: wait for the
+    // settled frame rather than judging the first tall one.
     session.run("wmctrl", {"-r", "First window", "-b", "add,maximized_vert,maximized_horz"});
-    int bottom = 0;
+    int bottom = 0, height = 0;
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
             const QString info = session.run("xwininfo", {"-id", QString::number(firstId)});
             const int y =
                 QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info).captured(1).toInt();
-            const int h = QRegularExpression(R"(Height:\s+(\d+))").match(info).captured(1).toInt();
-            bottom = y + h;
-            return h > 500;
+            height = QRegularExpression(R"(Height:\s+(\d+))").match(info).captured(1).toInt();
+            bottom = y + height;
+            return height > 500 && bottom >= 740 && bottom <= 760;
         },
-        60));
-    EXPECT_LE(bottom, 760);
-    EXPECT_GE(bottom, 740);
+        60))
+        << "the maximised window ends at " << bottom << " (height " << height
+        << "), not just above the bar at 760";
 
     if (qEnvironmentVariableIsSet("TOVRIKA_TASKBAR_SHOT"))
         session.run("import", {"-window", "root", qEnvironmentVariable("TOVRIKA_TASKBAR_SHOT")});
