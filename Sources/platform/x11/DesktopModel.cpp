@@ -9,22 +9,28 @@ std::vector<quint32> DesktopModel::setStacking(const std::vector<quint32>& botto
     std::vector<quint32> fresh;
     for (quint32 id : bottomToTop)
         if (!byId_.count(id)) fresh.push_back(id);
-    for (auto it = byId_.begin(); it != byId_.end();) {
-        if (listed_.count(it->first)) {
-            ++it;
-            continue;
-        }
-        if (it->second.parent) frames_.erase(it->second.parent);
-        const qint64 pid = it->second.pid;
-        it = byId_.erase(it);
-        forgetOwner(pid);
-        ++applicationsGeneration_;
-    }
+    for (auto it = byId_.begin(); it != byId_.end();)
+        it = listed_.count(it->first) ? std::next(it) : erase(it);
     if (stacking_ != bottomToTop) {
         stacking_ = bottomToTop;
         orderedValid_ = false;
     }
     return fresh;
+}
+
+std::unordered_map<quint32, ClientWindow>::iterator
+DesktopModel::erase(std::unordered_map<quint32, ClientWindow>::iterator it) {
+    if (it->second.parent) frames_.erase(it->second.parent);
+    const qint64 pid = it->second.pid;
+    it = byId_.erase(it);
+    forgetOwner(pid);
+    ++applicationsGeneration_;
+    orderedValid_ = false;
+    return it;
+}
+
+void DesktopModel::forgetWindow(quint32 id) {
+    if (auto it = byId_.find(id); it != byId_.end()) erase(it);
 }
 
 qint64 DesktopModel::groupOf(const ClientWindow& window) {

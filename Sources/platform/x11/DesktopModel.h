@@ -68,6 +68,9 @@ public:
     // is stored with its group's number.
     void updateWindow(ClientWindow window);
     void setActiveWindow(quint32 id);
+    // A window whose id the server handed to a new window: its facts go now, so the new window is
+    // read as new even if the list never missed the id.
+    void forgetWindow(quint32 id);
 
     // Front to back; within the manager's order a higher layer is always in front.
     const std::vector<ClientWindow>& windows() const;
@@ -93,6 +96,8 @@ public:
 
 private:
     void forgetOwner(qint64 pid);
+    std::unordered_map<quint32, ClientWindow>::iterator
+    erase(std::unordered_map<quint32, ClientWindow>::iterator it);
     qint64 groupOf(const ClientWindow& window);
 
     ProcessReader reader_;

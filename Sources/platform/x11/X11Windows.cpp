@@ -262,10 +262,23 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window,
                     parentPart | geometryPart | mappingPart);
         break;
+    case XCB_CREATE_NOTIFY: {
+        // The server hands a freed id to the next window made. A window made under the id of one
+        // still in the list is another window: its facts are read anew and it is listened to.
+        auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+        if (n->parent == x_->root() && model_.contains(n->window)) {
+            model_.forgetWindow(n->window);
+            changed_.erase(n->window);
+            listChanged();
+        }
+        break;
+    }
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         if (model_.contains(window)) listChanged();
-        changed_.erase(window); // nothing left to read of it: the list drops it
+        // Its facts stay until the window manager's list drops it: the application it belonged to
+        // is told ended by that list, not before.
+        changed_.erase(window); // nothing left to read of it
         if (announcing && announced_.count(window)) {
             destroyed_.insert(window);
             toAnnounce_.insert(window);
@@ -334,6 +347,9 @@ void X11Windows::announceChanges() {
                 announced_.erase(before);
             }
             leaving_.erase(id);
+            // A new window already read under the destroyed one's id is the one known from now on.
+            if (const ClientWindow* next = destroyed_.count(id) ? model_.window(id) : nullptr)
+                announced_.emplace(id, element(*next));
             continue;
         }
         if (now->viewable || now->minimized) leaving_.erase(id); // shown again, or only minimised

@@ -222,4 +222,28 @@ TEST_F(DesktopModelTest, FramesLeadToTheirClientsUntilTheClientGoes) {
     EXPECT_FALSE(model.contains(1));
 }
 
+// A window destroyed and another given its id before the list is read again: the list never
+// misses the id, yet the second window is new, read whole, and its process is another.
+TEST_F(DesktopModelTest, AnIdTakenByANewWindowIsReadAsNew) {
+    ClientWindow old = win(7, 10);
+    old.parent = 500;
+    list({3, 7}, {{7, old}});
+    model.process(10);
+    ASSERT_TRUE(model.knowsProcess(10));
+    model.forgetWindow(7);
+    EXPECT_FALSE(model.contains(7));
+    EXPECT_EQ(model.clientOfFrame(500), 0u);
+    EXPECT_FALSE(model.knowsProcess(10)) << "its only window is gone";
+    EXPECT_EQ(order(), std::vector<quint32>({3}));
+    ClientWindow next = win(7, 20);
+    next.title = "next";
+    list({3, 7}, {{7, next}});
+    ASSERT_TRUE(model.window(7));
+    EXPECT_EQ(model.window(7)->title, "next");
+    EXPECT_EQ(model.window(7)->pid, 20);
+    EXPECT_EQ(order(), std::vector<quint32>({7, 3}));
+    model.forgetWindow(99); // never known
+    EXPECT_TRUE(model.contains(7));
+}
+
 } // namespace

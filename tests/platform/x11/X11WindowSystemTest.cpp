@@ -500,6 +500,64 @@ TEST_F(X11Backend, APropertyChangeReadsOnlyThatPropertyAgain) {
     }
 }
 
+// The server hands a freed window id to the next window made, as a program that ends hands its
+// ids to the next program to start. A window made under the id of one just destroyed, before the
+// backend looked again, is another window: read whole, watched, and told apart from the one that
+// closed.
+TEST_F(X11Backend, AWindowUnderTheIdOfADestroyedOneIsAnotherWindow) {
+    QList<std::pair<WindowElement, WindowChange>> closed;
+    const ObserverToken token = windows->addWindowChangeObserver([&](const WindowElement& w, WindowChange c) {
+        if (c == WindowChange::closed) closed.append({w, c});
+    });
+    std::shared_ptr<X11Connection> other = X11Connection::open(session->display());
+    ASSERT_TRUE(other);
+    xcb_connection_t* c = other->connection();
+    const xcb_atom_t utf8 = other->atom("UTF8_STRING");
+    const xcb_window_t id = xcb_generate_id(c);
+    const auto make = [&](const QByteArray& title, const QByteArray& wmClass) {
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, other->root(), 0, 0, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, other->screen()->root_visual, 0, nullptr);
+        setProperty(*other, id, "_NET_WM_NAME", utf8, 8, title);
+        setProperty(*other, id, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass);
+        xcb_map_window(c, id);
+        fence(c);
+    };
+    const auto seenAs = [&](const QString& title) {
+        return X11Session::waitFor([&] {
+            const auto w = windows->window(id);
+            return w && w->title == title;
+        });
+    };
+    make("First", QByteArray("first\0First\0", 12));
+    ASSERT_TRUE(seenAs("First"));
+    xcb_destroy_window(c, id);
+    make("Second", QByteArray("second\0Second\0", 14));
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        const auto w = wmctrlWindow(*session, id);
+        return w && w->title == "Second";
+    })) << "the window manager took the second window";
+    ASSERT_TRUE(seenAs("Second"));
+    EXPECT_EQ(windows->model().window(id)->wmClass, "Second");
+    // Its own changes are heard.
+    setProperty(*other, id, "_NET_WM_NAME", utf8, 8, "Renamed");
+    fence(c);
+    ASSERT_TRUE(seenAs("Renamed"));
+    scheduler().advance(0);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed[0].first.title, "First");
+    // And its own end is told.
+    xcb_destroy_window(c, id);
+    fence(c);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        x->dispatchPending();
+        scheduler().advance(0);
+        return closed.size() >= 2;
+    }));
+    EXPECT_EQ(closed[1].first.number, id);
+    EXPECT_NE(closed[1].first.title, "First");
+    windows->removeWindowChangeObserver(token);
+}
+
 TEST_F(X11Backend, ABurstOfChangesIsLookedAtOnce) {
     auto [p, id] = client("Burst", 300, 200);
     ASSERT_TRUE(p);
