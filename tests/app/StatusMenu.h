@@ -10,6 +10,8 @@
 // to the map can. The grab shows on the display as the focus leaving its window for the grab.
 #include "platform/x11/X11Connection.h"
 
+#include <xcb/xtest.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tovrika::test {
 
@@ -43,6 +46,35 @@ public:
     quint32 menu() const { return menu_; }
     bool hasKeyboard() const { return menu_ && grabbed_ && !closed_; }
     bool closed() const { return closed_; }
+
+    // Taps each key (a press and its release in one request batch), as XTest posts them. A tap
+    // whose release comes late would have the server repeat the key, and a repeated Up picks the
+    // entry above the one meant, so the two never leave apart.
+    bool tap(const std::vector<xcb_keysym_t>& keysyms) {
+        xcb_connection_t* c = x_->connection();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+        if (!map) return false;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int perCode = map->keysyms_per_keycode;
+        std::vector<xcb_keycode_t> codes;
+        for (xcb_keysym_t wanted : keysyms)
+            for (int i = 0; i < count * perCode; ++i)
+                if (syms[i] == wanted) {
+                    codes.push_back(xcb_keycode_t(setup->min_keycode + i / perCode));
+                    break;
+                }
+        free(map);
+        if (codes.size() != keysyms.size()) return false;
+        for (xcb_keycode_t code : codes) {
+            xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        x_->flush();
+        return true;
+    }
 
     // Turns the event loop until the condition holds, the copy's menu closes or the time runs out.
     bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -149,10 +181,9 @@ struct StatusMenu {
             return watch.closed() ? "the status menu closed before it had the keyboard"
                                   : "the status menu opened but never took the keyboard";
         }
-        QStringList keys{"key", "--delay", "100"};
-        for (int i = 0; i < upFromEnd; ++i)
-            keys << "Up";
-        xdotool(keys << "Return");
+        std::vector<xcb_keysym_t> keys(size_t(upFromEnd), 0xff52 /* Up */);
+        keys.push_back(0xff0d /* Return */);
+        if (!watch.tap(keys)) return "no key code for Up or Return on display " + display;
         // Return on an entry closes the menu; one that stays open never had the keys.
         if (!watch.waitFor([&] { return watch.closed(); }, timeoutMs)) return "the status menu stayed open";
         return {};
