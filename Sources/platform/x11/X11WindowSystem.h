@@ -98,6 +98,8 @@ private:
     void fetchImage(xcb_drawable_t drawable, QRect rect, ImageHandler done);
     void onEvent(const xcb_generic_event_t* e);
     void onConfigure(const xcb_configure_notify_event_t* n, bool announcing);
+    void onCreate(const xcb_create_notify_event_t* n);
+    void onDestroy(xcb_window_t window, bool announcing);
     // The client the window is or frames, with `parts` of it marked for the next read; 0 when it
     // is neither.
     quint32 markChanged(xcb_window_t window, unsigned parts);

@@ -262,30 +262,12 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         markChanged(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window,
                     parentPart | geometryPart | mappingPart);
         break;
-    case XCB_CREATE_NOTIFY: {
-        // The server hands a freed id to the next window made. A window made under the id of one
-        // still in the list is another window: its facts are read anew and it is listened to.
-        auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
-        if (n->parent == x_->root() && model_.contains(n->window)) {
-            model_.forgetWindow(n->window);
-            changed_.erase(n->window);
-            listChanged();
-        }
+    case XCB_CREATE_NOTIFY:
+        onCreate(reinterpret_cast<const xcb_create_notify_event_t*>(e));
         break;
-    }
-    case XCB_DESTROY_NOTIFY: {
-        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
-        if (model_.contains(window)) listChanged();
-        // Its facts stay until the window manager's list drops it: the application it belonged to
-        // is told ended by that list, not before.
-        changed_.erase(window); // nothing left to read of it
-        if (announcing && announced_.count(window)) {
-            destroyed_.insert(window);
-            toAnnounce_.insert(window);
-            heard_[window].changing = true;
-        }
+    case XCB_DESTROY_NOTIFY:
+        onDestroy(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window, announcing);
         break;
-    }
     default:
         break;
     }
@@ -297,6 +279,26 @@ void X11Windows::onEvent(const xcb_generic_event_t* e) {
         announcePending_ = false;
         announceChanges();
     });
+}
+
+// The server hands a freed id to the next window made. A window made under the id of one still in
+// the list is another window: its facts are read anew and it is listened to.
+void X11Windows::onCreate(const xcb_create_notify_event_t* n) {
+    if (n->parent != x_->root() || !model_.contains(n->window)) return;
+    model_.forgetWindow(n->window);
+    changed_.erase(n->window);
+    listChanged();
+}
+
+// A destroyed window's facts stay until the window manager's list drops it: the application it
+// belonged to is told ended by that list, not before.
+void X11Windows::onDestroy(xcb_window_t window, bool announcing) {
+    if (model_.contains(window)) listChanged();
+    changed_.erase(window); // nothing left to read of it
+    if (!announcing || !announced_.count(window)) return;
+    destroyed_.insert(window);
+    toAnnounce_.insert(window);
+    heard_[window].changing = true;
 }
 
 // A move of the frame or a resize of the client: the element is read again, so a window closed
