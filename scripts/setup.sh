@@ -22,7 +22,7 @@ PKGS=(
   libxcb-xkb-dev x11-xkb-utils
   libicu-dev zlib1g-dev
   at-spi2-core libatspi2.0-dev pcmanfm-qt mousepad
-  stress-ng
+  stress-ng gdb
   python3 universal-ctags
   pulseaudio pulseaudio-utils libpulse-dev
 )

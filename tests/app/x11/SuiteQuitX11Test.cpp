@@ -15,12 +15,14 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +125,7 @@ protected:
     pid_t start() {
         const QByteArray program = QFile::encodeName(exe);
         const QByteArray log = QFile::encodeName(logFile());
+        const QByteArray folder = QFile::encodeName(home.path());
         const QProcessEnvironment env = privateSessionEnvironment(home.path(), session->display(), address);
         QList<QByteArray> variables;
         for (const QString& line : env.toStringList())
@@ -139,6 +142,13 @@ protected:
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);
             }
+            // A copy that dies by a signal leaves its core in the home, where `ended` reads it.
+            struct rlimit core {};
+            if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+                core.rlim_cur = core.rlim_max;
+                ::setrlimit(RLIMIT_CORE, &core);
+            }
+            if (::chdir(folder.constData()) != 0) ::_exit(126);
             // As a terminal starts it: a test runner started in the background ignores SIGINT.
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGHUP, SIG_DFL);
@@ -150,6 +160,26 @@ protected:
         return pid;
     }
     QString logFile() const { return home.path() + "/suite.log"; }
+    // How a copy ended; for one that died by a signal, the stacks of its core where the system
+    // writes cores as files (the copies run in the home and inherit the core limit).
+    std::string ended(const End& end) const {
+        std::string out = describe(end);
+        if (!end.signal) return out;
+        const QStringList cores = QDir(home.path()).entryList({"core", "core.*"}, QDir::Files);
+        if (cores.isEmpty()) {
+            QFile pattern("/proc/sys/kernel/core_pattern");
+            const QByteArray where = pattern.open(QIODevice::ReadOnly) ? pattern.readAll().trimmed() : "?";
+            return out + "; no core file in the copy's folder (core_pattern " + where.toStdString() + ")";
+        }
+        QProcess gdb;
+        gdb.start("gdb",
+                  {"-batch", "-nx", "-ex", "thread apply all bt 30", exe, home.filePath(cores.first())});
+        if (!gdb.waitForStarted(60000))
+            return out + "; gdb is not there to read " + cores.first().toStdString();
+        if (!gdb.waitForFinished(180000))
+            return out + "; gdb did not finish on " + cores.first().toStdString();
+        return out + "\n" + QString::fromLocal8Bit(gdb.readAllStandardOutput()).left(30000).toStdString();
+    }
     QString log() const {
         QFile f(logFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -245,7 +275,7 @@ TEST_P(SuiteQuit, QuitFromTheStatusMenuEndsCleanly) {
     ASSERT_TRUE(choose(suite, StatusMenu::quit));
     const std::optional<End> end = endOf(suite);
     ASSERT_TRUE(end) << "the suite kept running\n" << log().toStdString();
-    EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
+    EXPECT_TRUE(end->exited && end->code == 0) << ended(*end) << "\n" << log().toStdString();
 }
 
 // Each restart ends the running copy cleanly and brings up the next one, which is restarted in
@@ -260,7 +290,7 @@ TEST_P(SuiteQuit, RestartsFromTheStatusMenuEndEveryCopyCleanly) {
         ASSERT_TRUE(choose(suite, StatusMenu::restart));
         const std::optional<End> end = endOf(suite);
         ASSERT_TRUE(end) << "the suite kept running\n" << log().toStdString();
-        EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
+        EXPECT_TRUE(end->exited && end->code == 0) << ended(*end) << "\n" << log().toStdString();
         const pid_t next = nextCopy(suite);
         ASSERT_NE(next, 0) << "no suite came back\n" << log().toStdString();
         suite = next;
@@ -270,7 +300,7 @@ TEST_P(SuiteQuit, RestartsFromTheStatusMenuEndEveryCopyCleanly) {
     ASSERT_TRUE(choose(suite, StatusMenu::quit));
     const std::optional<End> end = endOf(suite);
     ASSERT_TRUE(end) << "the last copy kept running\n" << log().toStdString();
-    EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
+    EXPECT_TRUE(end->exited && end->code == 0) << ended(*end) << "\n" << log().toStdString();
 }
 
 // The accessibility bus's switches as the session's other programs read them: the suite turns on
@@ -304,7 +334,7 @@ TEST_P(SuiteQuit, LeavesTheAccessibilitySwitchesAsItFoundThem) {
             ASSERT_EQ(::kill(suite, round.signal), 0);
         const std::optional<End> end = endOf(suite);
         ASSERT_TRUE(end) << "the suite kept running\n" << log().toStdString();
-        EXPECT_TRUE(end->exited && end->code == 0) << describe(*end) << "\n" << log().toStdString();
+        EXPECT_TRUE(end->exited && end->code == 0) << ended(*end) << "\n" << log().toStdString();
         EXPECT_EQ(status("IsEnabled"), std::optional<bool>(before));
         EXPECT_EQ(status("ScreenReaderEnabled"), std::optional<bool>(false));
     }
@@ -325,7 +355,7 @@ TEST_P(SuiteQuit, EndsWhenItsDisplayGoesAway) {
     session.reset();
     const std::optional<End> end = endOf(suite);
     ASSERT_TRUE(end) << "the suite kept running without its display\n" << log().toStdString();
-    EXPECT_TRUE(end->exited) << describe(*end) << "\n" << log().toStdString();
+    EXPECT_TRUE(end->exited) << ended(*end) << "\n" << log().toStdString();
     EXPECT_EQ(a11yStatus(bus, "IsEnabled"), std::optional<bool>(false));
     QDBusConnection::disconnectFromBus("suite-quit-display");
 }
