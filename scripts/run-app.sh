@@ -14,7 +14,8 @@ case "$role" in
   *) echo "unknown ROLE '$role' (suite, switcher or calculator)" >&2; exit 2 ;;
 esac
 exe="$build/bundles/$name.app/Contents/MacOS/$name"
-# TOVRIKA_RUN_DISPLAY=N starts the virtual display as :N even where a display exists;
+# TOVRIKA_RUN_DISPLAY=N starts the virtual display as :N even where a display exists, and =auto on
+# the first display from :99 that no server holds;
 # TOVRIKA_RUN_PIDS=FILE gets one line "what pid" for each process started here (for tests).
 virtual=${TOVRIKA_RUN_DISPLAY:-}
 pids_file=${TOVRIKA_RUN_PIDS:-}
@@ -38,23 +39,20 @@ if [ -z "$virtual" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
   done
 fi
 
-# The first display number that no X server holds.
-n=${virtual:-99}
-if [ -z "$virtual" ]; then
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-fi
-export DISPLAY=":$n"
-unset WAYLAND_DISPLAY
+# Files of this run (the helpers' logs, the pipe the X server reports on), private to it.
+run_dir=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/tovrika-run.XXXXXX")
 
 # Everything started here is ended by id when the suite ends or the script is interrupted: the suite
 # first, then the helpers in reverse order. Programs started with & by a script ignore Ctrl-C, so
 # the trap has to end them; a second Ctrl-C during the clean-up must not cut it short, and a program
 # that outlives its SIGTERM by 5 s is killed.
 helpers=()
+helper_names=()
 app=""
 record() { if [ -n "$pids_file" ]; then echo "$1 $2" >>"$pids_file"; fi; }
 started() {
   helpers+=("$2")
+  helper_names+=("$1")
   record "$1" "$2"
 }
 alive() {
@@ -75,28 +73,78 @@ cleanup() {
   [ -n "$app" ] && end "$app"
   for ((i = ${#helpers[@]} - 1; i >= 0; i--)); do end "${helpers[i]}"; done
   wait 2>/dev/null
+  rm -rf "$run_dir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-started Xvfb $!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
+# Says that a helper could not start, with the end of what it wrote, and ends the run.
+failed() {
+  echo "$1" >&2
+  if [ -s "$run_dir/$2.log" ]; then
+    echo "what $2 wrote:" >&2
+    tail -n 15 "$run_dir/$2.log" >&2
+  fi
+  exit 1
+}
+# Waits up to 30 s, in tenths, until the command succeeds; fails early once pid $1 has ended.
+wait_for() {
+  local pid=$1
+  shift
+  for _ in $(seq 300); do
+    "$@" >/dev/null 2>&1 && return 0
+    alive "$pid" || return 1
+    sleep 0.1
+  done
+  return 1
+}
 
-# The window manager, then the tray host; the suite looks for a tray once, at its start.
+# The X server, on a display it holds: it takes the display's lock itself and says on -displayfd
+# when it accepts clients (or ends, when another server has the number, and the next is tried).
+# -noreset: the server would otherwise reset whenever its last client leaves, and a short-lived
+# client (a wait below) leaving before the window manager has connected drops the manager's
+# connection with it.
+mkfifo "$run_dir/displayfd"
+n=${virtual:-99}
+[ "$n" = auto ] && n=99
+display=""
+for _ in $(seq 50); do
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset -displayfd 3 \
+    3>"$run_dir/displayfd" >"$run_dir/Xvfb.log" 2>&1 &
+  xvfb=$!
+  read -r -t 60 display <"$run_dir/displayfd" || true
+  if [ -n "$display" ] && alive "$xvfb"; then
+    started Xvfb "$xvfb"
+    break
+  fi
+  wait "$xvfb" 2>/dev/null || true
+  display=""
+  # Only a number given by name is not searched past.
+  if [ -n "$virtual" ] && [ "$virtual" != auto ]; then break; fi
+  n=$((n + 1))
+done
+[ -n "$display" ] || failed "Xvfb could not start a display (from :$n)" Xvfb
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+
+# The window manager, then the tray host; the suite looks for a tray once, at its start, so both
+# must be up, and still up, before it starts.
+managed() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
+  openbox >"$run_dir/openbox.log" 2>&1 &
   started openbox $!
+  if command -v xprop >/dev/null; then
+    wait_for $! managed || failed "the window manager (openbox) did not start on $DISPLAY" openbox
+  fi
 fi
 if command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
-    --SetPartialStrut true --transparent true --alpha 0 --tint 0x303030 >/dev/null 2>&1 &
+    --SetPartialStrut true --transparent true --alpha 0 --tint 0x303030 >"$run_dir/trayer.log" 2>&1 &
   started trayer $!
   if command -v xdotool >/dev/null; then
-    for _ in $(seq 50); do xdotool search --classname trayer >/dev/null 2>&1 && break; sleep 0.1; done
+    wait_for $! xdotool search --classname trayer || failed "the tray host (trayer) did not start on $DISPLAY" trayer
   fi
 fi
 
@@ -106,6 +154,12 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; 
   export DBUS_SESSION_BUS_ADDRESS=$address
   started dbus-daemon "$bus"
 fi
+
+# Each helper is checked once more, after the last has started: one that ended in between would leave
+# the suite a desktop without it.
+for ((i = 0; i < ${#helpers[@]}; i++)); do
+  alive "${helpers[i]}" || failed "${helper_names[i]} ended before the suite could start" "${helper_names[i]}"
+done
 
 shot="take a screenshot with: DISPLAY=$DISPLAY scrot shot.png"
 command -v scrot >/dev/null || shot="no screenshot tool (scrot) is installed"

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -30,14 +31,6 @@ bool alive(qint64 pid) {
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close < 0 || line.mid(close + 2, 1) != "Z";
-}
-
-// A display number no X server holds, away from the ones people and other tests pick first.
-int freeDisplay() {
-    for (int n = 300 + int(QCoreApplication::applicationPid() % 400);; ++n)
-        if (!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)) &&
-            !QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
-            return n;
 }
 
 struct Interruption {
@@ -73,7 +66,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", tmp.path() + "/.config");
         env.insert("XDG_DATA_HOME", tmp.path() + "/.local/share");
         env.insert("TMPDIR", tmp.path());
-        env.insert("TOVRIKA_RUN_DISPLAY", QString::number(freeDisplay()));
+        env.insert("TOVRIKA_RUN_DISPLAY", "auto");
         env.insert("TOVRIKA_RUN_PIDS", pidsFile());
         script.setProcessChannelMode(QProcess::MergedChannels);
         // A process group of its own, as a shell's foreground job has.
@@ -135,6 +128,19 @@ protected:
         }
     }
 
+    // The script ends as soon as it has failed, with status 1, before any suite has started.
+    void expectFailed() {
+        ASSERT_TRUE(script.waitForFinished(60000)) << "the script kept running\n" << output.toStdString();
+        output += QString::fromUtf8(script.readAll());
+        EXPECT_EQ(script.exitCode(), 1) << output.toStdString();
+        EXPECT_FALSE(output.contains("Tovrika: launched")) << output.toStdString();
+    }
+    // The display the script says it started, ":N".
+    QString display() const {
+        static const QRegularExpression said("runs on virtual display (:\\d+);");
+        return said.match(output).captured(1);
+    }
+
     QTemporaryDir tmp;
     QProcessEnvironment env;
     QProcess script;
@@ -189,7 +195,8 @@ TEST_F(RunScriptSession, ARestartStaysInTheScriptsSession) {
     startScript();
     ASSERT_TRUE(waitForOutput("Tovrika: event tap started")) << output.toStdString();
     const qint64 first = started().value("suite");
-    const StatusMenu menu{{}, ":" + env.value("TOVRIKA_RUN_DISPLAY")};
+    ASSERT_FALSE(display().isEmpty()) << output.toStdString();
+    const StatusMenu menu{{}, display()};
     const QStringList icon{"search", "--onlyvisible", "--pid", QString::number(first), "--name", "^Tovrika$"};
     ASSERT_TRUE(waitFor([&] { return !menu.xdotool(icon).isEmpty(); })) << "no tray icon\n"
                                                                         << output.toStdString();
@@ -211,6 +218,60 @@ TEST_F(RunScriptSession, ARestartStaysInTheScriptsSession) {
     EXPECT_EQ(script.state(), QProcess::Running);
 
     pressCtrlC();
+}
+
+// A display that another server holds is not taken over: the script says so and starts nothing on
+// it, where it once trusted the other server's socket and put its window manager and suite there.
+TEST_F(RunScriptSession, ADisplayHeldByAnotherServerIsLeftAlone) {
+    QProcess other;
+    QTemporaryDir fifoDir;
+    ASSERT_TRUE(fifoDir.isValid());
+    const QString ready = fifoDir.path() + "/displayfd";
+    // The number comes from the server, so no other test can be given the same one.
+    other.start("sh", {"-c", "exec Xvfb -nolisten tcp -noreset -displayfd 3 3>\"$0\"", ready});
+    ASSERT_TRUE(other.waitForStarted(30000));
+    QString number;
+    ASSERT_TRUE(waitFor([&] {
+        QFile f(ready);
+        if (f.open(QIODevice::ReadOnly)) number = QString::fromUtf8(f.readAll()).trimmed();
+        return !number.isEmpty() || other.state() != QProcess::Running;
+    }));
+    ASSERT_FALSE(number.isEmpty()) << other.readAllStandardError().toStdString();
+
+    env.insert("TOVRIKA_RUN_DISPLAY", number);
+    startScript();
+    expectFailed();
+    EXPECT_TRUE(output.contains("Xvfb could not start a display (from :" + number + ")"))
+        << output.toStdString();
+    EXPECT_EQ(other.state(), QProcess::Running) << "the other display's server ended";
+    EXPECT_FALSE(started().contains("openbox")) << output.toStdString();
+    QProcess wm;
+    wm.start("xprop", {"-display", ":" + number, "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"});
+    ASSERT_TRUE(wm.waitForFinished(30000));
+    EXPECT_FALSE(wm.readAllStandardOutput().contains("window id")) << "a window manager was started on it";
+    other.terminate();
+    other.waitForFinished(10000);
+}
+
+// A window manager that cannot start is named with what it said, instead of a suite on a desktop
+// without one; the X server the script started ends with it.
+TEST_F(RunScriptSession, AHelperThatCannotStartIsNamed) {
+    const QString bin = tmp.path() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile fake(bin + "/openbox");
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\necho 'openbox: no screen to manage' >&2\nexit 1\n");
+    fake.close();
+    ASSERT_TRUE(fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner));
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+
+    startScript();
+    expectFailed();
+    EXPECT_TRUE(output.contains("the window manager (openbox) did not start on :")) << output.toStdString();
+    EXPECT_TRUE(output.contains("openbox: no screen to manage")) << output.toStdString();
+    const QMap<QString, qint64> pids = started();
+    ASSERT_TRUE(pids.contains("Xvfb"));
+    expectGone(pids);
 }
 
 INSTANTIATE_TEST_SUITE_P(Interruptions, RunScript,

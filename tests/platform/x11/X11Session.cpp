@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <optional>
@@ -40,30 +39,25 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
         error_ = "no temporary folder";
         return;
     }
-    // A display number nobody holds: the server refuses one in use, so try a few.
-    for (int attempt = 0; attempt < 8 && display_.isEmpty(); ++attempt) {
-        const int n = 200 + int(QRandomGenerator::global()->bounded(3000));
-        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n))) continue;
-        const QString candidate = QString(":%1").arg(n);
-        xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        xvfb_.setStandardOutputFile(dir_.filePath("xvfb.log"));
-        xvfb_.start("Xvfb", {candidate, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
-        if (!xvfb_.waitForStarted(60000)) {
-            error_ = "Xvfb did not start";
-            return;
-        }
-        std::unique_ptr<X11Connection> probe;
-        const bool up = waitFor([&] {
-            if (xvfb_.state() != QProcess::Running) return true;
-            probe = X11Connection::open(candidate);
-            return probe != nullptr;
-        });
-        if (up && probe)
-            display_ = candidate;
-        else {
-            xvfb_.kill();
-            xvfb_.waitForFinished(60000);
-        }
+    // The server picks a display nobody holds and names it once it takes clients: a number picked
+    // here could be taken in between, and a socket found there could be another server's.
+    xvfb_.setStandardErrorFile(dir_.filePath("xvfb.log"));
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"});
+    if (!xvfb_.waitForStarted(60000)) {
+        error_ = "Xvfb did not start";
+        return;
+    }
+    QByteArray said;
+    waitFor([&] {
+        said += xvfb_.readAllStandardOutput();
+        return said.contains('\n') || xvfb_.state() != QProcess::Running;
+    });
+    said += xvfb_.readAllStandardOutput();
+    if (said.contains('\n') && xvfb_.state() == QProcess::Running)
+        display_ = ":" + QString::fromLatin1(said.left(said.indexOf('\n')).trimmed());
+    else {
+        xvfb_.kill();
+        xvfb_.waitForFinished(60000);
     }
     if (display_.isEmpty()) {
         error_ = "no free display for Xvfb";
