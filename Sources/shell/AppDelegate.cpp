@@ -122,7 +122,7 @@ void AppDelegate::observeForLife() {
 void AppDelegate::onLidClose() {
     if (!flag(K::sleepBlockerEnabled)) return;
     if (providers_.desktop.currentPowerSource() == QStringLiteral("Battery Power"))
-        log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
+        log("Tovrika: lid closed on BATTERY + sleep blocker on → sleeping display");
     else
         log("Tovrika: lid closed + sleep blocker on → sleeping display");
     providers_.desktop.sleepDisplayNow();

@@ -246,12 +246,13 @@ TEST_F(AppDelegateTest, LidCloseSleepsTheDisplayOnlyWithKeepAwakeOn) {
     setFlag(K::sleepBlockerEnabled, true);
     features->desktop->powerSource = "Battery Power";
     features->desktop->lidHandler();
-    EXPECT_TRUE(
-        log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
+    EXPECT_TRUE(log().contains("Tovrika: lid closed on BATTERY + sleep blocker on → sleeping display"));
     features->desktop->powerSource.reset();
     features->desktop->lidHandler();
     EXPECT_TRUE(log().contains("Tovrika: lid closed + sleep blocker on → sleeping display"));
     EXPECT_EQ(features->count("sleepDisplayNow"), 2);
+    for (const QString& line : log().lines())
+        EXPECT_EQ(foreignTerms(line), QStringList()) << line.toStdString();
 }
 
 TEST_F(AppDelegateTest, FinderFolderDirectlyOnTheDesktopIsRefreshed) {
