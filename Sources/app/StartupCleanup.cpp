@@ -66,8 +66,7 @@ void StartupCleanup::killOrphanedHelpers() {
         if (!isSpeechHelper(p)) continue;
         if (processes_.terminate(p.pid, true)) ++killed;
     }
-    if (killed > 0)
-        platform::log(QString("Tovrika cleanup: снято %1 осиротевших процессов распознавания").arg(killed));
+    if (killed > 0) platform::log(QString("Tovrika cleanup: ended %1 orphaned speech helpers").arg(killed));
 }
 
 // An earlier copy is the owner of the edition's name on this session's bus, never a process found
@@ -81,7 +80,7 @@ void StartupCleanup::terminateOtherInstances() {
     instances_->claim(identifier);
     if (!other || *other == own) return;
     workspace_.terminate(*other);
-    platform::log(QString("Tovrika cleanup: завершено %1 прежних копий приложения").arg(1));
+    platform::log(QStringLiteral("Tovrika cleanup: ended the earlier copy of the application"));
     // The services outlive the timer (they go with the world, which takes its scheduler along);
     // this object may not.
     scheduler_.after(terminationGrace,
@@ -101,8 +100,7 @@ void StartupCleanup::removeStaleTempFiles() {
     for (const QFileInfo& e : entries)
         checkItem(e.absoluteFilePath(), cutoff, total);
     if (total > 0)
-        platform::log(
-            QString("Tovrika cleanup: освобождено %1 МБ во временном каталоге").arg(total / 1048576));
+        platform::log(QString("Tovrika cleanup: freed %1 MB in the temporary folder").arg(total / 1048576));
     // A settings writer killed half-way left its new file beside the settings, clipboard texts
     // and all; one that another running copy is writing now is held and stays.
     const int unfinished = platform::FileReplacement::removeAbandoned(platform::Paths::preferences());

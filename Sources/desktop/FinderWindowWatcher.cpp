@@ -13,7 +13,14 @@
 namespace tovrika {
 
 namespace {
-const QString kLog = QStringLiteral("Tovrika FinderWindowWatcher: ");
+const QString kLog = QStringLiteral("Tovrika file manager watcher: ");
+
+// The file manager as the log names it: its own name, else its program's.
+QString shownName(const platform::RunningApplication& app) {
+    if (!app.name.isEmpty()) return app.name;
+    const QString program = QFileInfo(app.executablePath).fileName();
+    return program.isEmpty() ? QStringLiteral("the file manager") : program;
+}
 
 std::optional<QString> existingFolder(QString text) {
     text = text.trimmed();
@@ -108,14 +115,14 @@ QList<platform::RunningApplication> FinderWindowWatcher::fileManagers(platform::
 void FinderWindowWatcher::attachToFinder() {
     const auto managers = fileManagers(services_.workspace);
     if (managers.isEmpty()) {
-        platform::log(kLog + "Finder not running yet");
+        platform::log(kLog + "no file manager running yet");
         return;
     }
     if (managers.first().pid == attachedPid_) return;
     attachedPid_ = managers.first().pid;
     auto* s = services_.scheduler;
     if (!s || !services_.accessibility) {
-        platform::log(kLog + "cannot watch the windows of " + managers.first().name);
+        platform::log(kLog + "cannot watch the windows of " + shownName(managers.first()));
         return;
     }
     if (!poll_ && !listToken_) {
@@ -129,7 +136,7 @@ void FinderWindowWatcher::attachToFinder() {
             poll_ = s->repeating(pollInterval, [this] { checkWindows(); });
         }
     }
-    platform::log(kLog + QString("attached to Finder pid=%1").arg(attachedPid_));
+    platform::log(kLog + QString("attached to %1 pid=%2").arg(shownName(managers.first())).arg(attachedPid_));
 }
 
 QSet<platform::WindowNumber> FinderWindowWatcher::currentWindows() const {

@@ -41,7 +41,7 @@ void Dictation::toggle() {
     }
     if (busy_) return;
     if (!permissions_.microphoneAuthorized()) {
-        platform::log("Tovrika dictation: доступ к микрофону запрещён");
+        platform::log("Tovrika dictation: microphone access denied");
         return;
     }
     beginRecording();
@@ -53,7 +53,7 @@ void Dictation::beginRecording() {
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".m4a";
     std::unique_ptr<LevelRecorder> recorder = recorderFactory_ ? recorderFactory_() : nullptr;
     if (!recorder) {
-        platform::log("Tovrika dictation: init рекордера не удался: no recorder");
+        platform::log("Tovrika dictation: recorder init failed: no recorder");
         hud_.hide();
         return;
     }
@@ -62,7 +62,7 @@ void Dictation::beginRecording() {
     QString error;
     if (!recorder->start(file, &error)) {
         platform::logOnce("Tovrika dictation: record() failed: " + error,
-                          "Tovrika dictation: record() вернул false: " + error);
+                          "Tovrika dictation: record() returned false: " + error);
         // The panel says why nothing is heard, then goes.
         hud_.show(error == QLatin1String(LevelRecorder::noInputDevice)
                       ? QCoreApplication::translate("Dictation", "🎙 No microphone is connected")
@@ -106,7 +106,7 @@ void Dictation::stopAndTranscribe() {
     vadTimer_ = 0;
     std::unique_ptr<LevelRecorder> recorder = std::move(recorder_);
     QString error;
-    if (!recorder->stop(&error)) platform::log("Tovrika dictation: запись не сохранена: " + error);
+    if (!recorder->stop(&error)) platform::log("Tovrika dictation: recording not saved: " + error);
     const QString file = fileURL_;
     fileURL_.clear();
     busy_ = true;

@@ -154,7 +154,7 @@ void SpeechModelManager::download(const QString& name, Progress progress, Comple
     QUrl url = hubAddress();
     // Over plain http anyone on the way could swap the model and the listing that describes it.
     if (!platform::SecureAddress::isAllowed(url)) {
-        platform::log("Tovrika model: адрес хаба без https отклонён: " + url.toDisplayString());
+        platform::log("Tovrika model: hub address without https refused: " + url.toDisplayString());
         finish(false);
         return;
     }
@@ -168,7 +168,7 @@ void SpeechModelManager::download(const QString& name, Progress progress, Comple
     QObject::connect(
         reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
             if (reply != reply_ || (received <= maxListingBytes && total <= maxListingBytes)) return;
-            platform::log(QString("Tovrika model: список файлов больше %1 байт").arg(maxListingBytes));
+            platform::log(QString("Tovrika model: file list larger than %1 bytes").arg(maxListingBytes));
             finish(false);
         });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { listingArrived(reply); });
@@ -186,7 +186,7 @@ void SpeechModelManager::listingArrived(QNetworkReply* reply) {
     if (reply != reply_) return;
     reply_ = nullptr;
     if (!succeeded(reply)) {
-        platform::log("Tovrika model: ошибка загрузки: " + reply->errorString());
+        platform::log("Tovrika model: download failed: " + reply->errorString());
         finish(false);
         return;
     }
@@ -198,7 +198,7 @@ void SpeechModelManager::listingArrived(QNetworkReply* reply) {
     }
     for (const QString& n : *names) {
         if (!isSafeRelativePath(n)) {
-            platform::log("Tovrika model: недопустимое имя файла в списке: " + n);
+            platform::log("Tovrika model: file name not allowed in the list: " + n);
             finish(false);
             return;
         }
@@ -225,8 +225,7 @@ void SpeechModelManager::downloadNext() {
     fileBytes_ = 0;
     fileHash_.reset();
     if (!partFile_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        platform::log("Tovrika model: не удалось сохранить " + currentFileName_ + ": " +
-                      partFile_->errorString());
+        platform::log("Tovrika model: could not save " + currentFileName_ + ": " + partFile_->errorString());
         finish(false);
         return;
     }
@@ -239,7 +238,7 @@ void SpeechModelManager::downloadNext() {
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
         if (reply != reply_ || !succeeded(reply)) return;
         if (const auto problem = fileProblem(reply)) {
-            platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + *problem);
+            platform::log("Tovrika model: download failed: " + currentFileName_ + ": " + *problem);
             finish(false);
         }
     });
@@ -263,7 +262,7 @@ void SpeechModelManager::fileArrived(QNetworkReply* reply) {
     reply_ = nullptr;
     if (!succeeded(reply)) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " +
+        platform::log("Tovrika model: download failed: " + currentFileName_ + ": " +
                       (status ? QString("HTTP %1").arg(status) : reply->errorString()));
         finish(false);
         return;
@@ -277,21 +276,20 @@ void SpeechModelManager::fileArrived(QNetworkReply* reply) {
     QString problem;
     if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
         fileBytes_ != length.toLongLong())
-        problem = QString("получено %1 байт из %2").arg(fileBytes_).arg(length.toLongLong());
+        problem = QString("received %1 of %2 bytes").arg(fileBytes_).arg(length.toLongLong());
     else if (check.size >= 0 && fileBytes_ != check.size)
-        problem = QString("размер %1 байт, в списке %2").arg(fileBytes_).arg(check.size);
+        problem = QString("size %1 bytes, the list says %2").arg(fileBytes_).arg(check.size);
     else if (!check.sha256.isEmpty() && digest != check.sha256)
-        problem = "SHA-256 не совпадает со списком";
+        problem = "SHA-256 differs from the list";
     if (!problem.isEmpty()) {
-        platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + problem);
+        platform::log("Tovrika model: download failed: " + currentFileName_ + ": " + problem);
         finish(false);
         return;
     }
     const QString dest = destDir_ + "/" + currentFileName_;
     QFile::remove(dest);
     if (!partFile_->rename(dest)) {
-        platform::log("Tovrika model: не удалось сохранить " + currentFileName_ + ": " +
-                      partFile_->errorString());
+        platform::log("Tovrika model: could not save " + currentFileName_ + ": " + partFile_->errorString());
         finish(false);
         return;
     }
@@ -306,9 +304,9 @@ std::optional<QString> SpeechModelManager::fileProblem(QNetworkReply* reply) con
     const qint64 announced = length.isValid() ? length.toLongLong() : -1;
     const qint64 listed = checks_.value(currentFileName_).size;
     if (bytesDoneInPreviousFiles_ + std::max(fileBytes_, announced) > sizeLimit_)
-        return QString("модель больше %1 байт").arg(sizeLimit_);
+        return QString("model larger than %1 bytes").arg(sizeLimit_);
     if (listed >= 0 && std::max(fileBytes_, announced) > listed)
-        return QString("файл больше %1 байт из списка").arg(listed);
+        return QString("file larger than the %1 bytes the list says").arg(listed);
     return std::nullopt;
 }
 
@@ -318,7 +316,7 @@ bool SpeechModelManager::takeBytes(QNetworkReply* reply) {
         reply->read(std::max<qint64>(1, sizeLimit_ + 1 - bytesDoneInPreviousFiles_ - fileBytes_));
     fileBytes_ += chunk.size();
     if (const auto problem = fileProblem(reply)) {
-        platform::log("Tovrika model: ошибка загрузки: " + currentFileName_ + ": " + *problem);
+        platform::log("Tovrika model: download failed: " + currentFileName_ + ": " + *problem);
         finish(false);
         return false;
     }
@@ -336,7 +334,7 @@ void SpeechModelManager::moveIntoPlace() {
     speech::WhisperModelStream check;
     std::string problem;
     if (!check.open(destDir_.toStdString(), problem)) {
-        platform::log("Tovrika model: модель не читается: " + QString::fromStdString(problem));
+        platform::log("Tovrika model: model cannot be read: " + QString::fromStdString(problem));
         finish(false);
         return;
     }
@@ -346,14 +344,14 @@ void SpeechModelManager::moveIntoPlace() {
     QDir(old).removeRecursively();
     const bool hadOld = QFileInfo::exists(target);
     if (hadOld && !QDir().rename(target, old)) {
-        platform::log("Tovrika model: не удалось перенести " + currentModel_->name +
+        platform::log("Tovrika model: could not move " + currentModel_->name +
                       ": cannot move the old copy aside");
         finish(false);
         return;
     }
     if (!QDir().rename(destDir_, target)) {
         if (hadOld) QDir().rename(old, target);
-        platform::log("Tovrika model: не удалось перенести " + currentModel_->name + ": rename failed");
+        platform::log("Tovrika model: could not move " + currentModel_->name + ": rename failed");
         finish(false);
         return;
     }

@@ -43,7 +43,7 @@ bool TranscriptionServer::ensureRunning() {
     if (proc_) return true;
     const std::optional<Paths> paths = pathsProvider_ ? pathsProvider_() : std::nullopt;
     if (!paths || !QFileInfo::exists(paths->bin) || !QFileInfo::exists(paths->model)) {
-        platform::log("Tovrika whisper: бинарь/модель не найдены в бандле");
+        platform::log("Tovrika whisper: helper or model not found in the bundle");
         return false;
     }
     // A model refused since the last model change is not tried again.
@@ -64,7 +64,7 @@ bool TranscriptionServer::ensureRunning() {
     QString error;
     proc_ = processes_.start(launch, std::move(handlers), &error);
     if (!proc_) {
-        platform::log("Tovrika whisper: не удалось запустить: " + error);
+        platform::log("Tovrika whisper: could not start: " + error);
         return false;
     }
     ready_ = false;
@@ -73,7 +73,7 @@ bool TranscriptionServer::ensureRunning() {
     helperPid_ = proc_->pid();
     platform::HelperRecords::add(&processes_, helperPid_);
     outBuffer_.clear();
-    platform::log("Tovrika whisper: сервер распознавания запущен");
+    platform::log("Tovrika whisper: speech helper started");
     return true;
 }
 
@@ -98,11 +98,11 @@ void TranscriptionServer::helperEnded() {
 // started again and the requests still waiting are sent to it.
 bool TranscriptionServer::modelRefused(const QString& reason) {
     const QString model = runningModel_;
-    platform::log("Tovrika whisper: модель не загружается (" + model + "): " + reason);
+    platform::log("Tovrika whisper: model does not load (" + model + "): " + reason);
     if (modelRefused_) modelRefused_(model, reason);
     if (lastGoodModel_.isEmpty() || model == lastGoodModel_) return false;
     refusedModel_ = model;
-    platform::log("Tovrika whisper: остаётся прежняя модель " + lastGoodModel_);
+    platform::log("Tovrika whisper: keeping the previous model " + lastGoodModel_);
     std::deque<Request> requests;
     requests.swap(pending_);
     if (!ensureRunning()) {
@@ -148,7 +148,7 @@ void TranscriptionServer::handleLine(const QByteArray& bytes) {
     if (line == QLatin1String("READY")) {
         ready_ = true;
         lastGoodModel_ = runningModel_;
-        platform::log("Tovrika whisper: модель загружена (READY)");
+        platform::log("Tovrika whisper: model loaded (READY)");
         return;
     }
     if (!line.startsWith(QLatin1String("TEXT\t"))) return;
@@ -193,8 +193,8 @@ void TranscriptionServer::scheduleIdleShutdown() {
     idleTimer_ = scheduler.after(idleShutdownSeconds, [this] {
         idleTimer_ = 0;
         if (!proc_) return;
-        platform::log(
-            QStringLiteral("Tovrika whisper: простой %1с — выгружаю модель").arg(int(idleShutdownSeconds)));
+        platform::log(QStringLiteral("Tovrika whisper: idle for %1 s — unloading the model")
+                          .arg(int(idleShutdownSeconds)));
         stop();
     });
 }

@@ -737,7 +737,7 @@ bool AutoSwitcher::convertLastCommittedWord() {
 bool AutoSwitcher::consumePendingUndoIfAny() {
     if (!pendingUndo_) return false;
     const PendingUndo undo = *pendingUndo_;
-    platform::log(kPrefix + "undo via Cmd+\\ — restoring " + dq + logged(undo.originalChars) + dq);
+    platform::log(kPrefix + "undo via Super+\\ — restoring " + dq + logged(undo.originalChars) + dq);
     pendingUndo_.reset();
     resetWord();
     performUndo(undo);

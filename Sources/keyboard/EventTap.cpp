@@ -342,8 +342,8 @@ bool EventTap::flagsChanged(Event& event) {
 
 void EventTap::languageSwitchAction() {
     const bool enabled = flag(K::languageSwitchEnabled);
-    platform::log(
-        QString("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=%1").arg(enabled ? "true" : "false"));
+    platform::log(QString("Tovrika: Super+Shift tap detected, languageSwitchEnabled=%1")
+                      .arg(enabled ? "true" : "false"));
     if (!enabled) return;
     if (AppMode::isSwitcher()) {
         services_.presence.refreshIfNeeded();

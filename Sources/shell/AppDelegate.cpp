@@ -122,7 +122,7 @@ void AppDelegate::observeForLife() {
 void AppDelegate::onLidClose() {
     if (!flag(K::sleepBlockerEnabled)) return;
     if (providers_.desktop.currentPowerSource() == QStringLiteral("Battery Power"))
-        log("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake");
+        log("Tovrika: lid closed on BATTERY + sleep blocker on → sleeping display");
     else
         log("Tovrika: lid closed + sleep blocker on → sleeping display");
     providers_.desktop.sleepDisplayNow();
@@ -201,7 +201,7 @@ QAction* addItem(QMenu& menu, AppDelegate* delegate, const QString& title, MenuA
                  const char* name, QKeySequence key = {}) {
     QAction* a = menu.addAction(menuTitle(title));
     a->setObjectName(name);
-    if (!key.isEmpty()) a->setShortcut(key);
+    if (!key.isEmpty()) setMenuChord(*a, key);
     if (action)
         QObject::connect(a, &QAction::triggered, delegate, [delegate, action] { action(*delegate); });
     else
@@ -236,7 +236,7 @@ void addSnapMenu(QMenu& menu, AppDelegate* delegate, WindowActions& windows) {
         }
         QAction* a = snap->addAction(menuTitle(localized(s.title)));
         a->setObjectName(s.name);
-        a->setShortcut(QKeySequence(Qt::CTRL | Qt::META | s.key));
+        setMenuChord(*a, QKeySequence(Qt::CTRL | Qt::META | s.key));
         const int position = s.position;
         QObject::connect(a, &QAction::triggered, delegate, [delegate, &windows, position] {
             delegate->runAfterRefocus(

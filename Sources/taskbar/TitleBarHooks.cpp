@@ -137,7 +137,8 @@ void TitleBarHooks::act(const Action& action) {
     if (action.maximize) {
         if (restoreFrames_.size() >= kRememberedFrames) restoreFrames_.removeFirst();
         restoreFrames_.append({action.window, action.frameAtClick});
-        zlog("maximize to " + taskbar::rectText(action.target) + " (наш разворот вместо нативного zoom)");
+        zlog("maximize to " + taskbar::rectText(action.target) +
+             " (the suite's maximize instead of the window manager's)");
     } else {
         zlog("restore to " + taskbar::rectText(action.target));
     }

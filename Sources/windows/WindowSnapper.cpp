@@ -49,7 +49,7 @@ std::optional<WindowSnapper::FocusedWindow> WindowSnapper::focusedWindowAndScree
         if (!all.isEmpty()) window = all.first();
     }
     if (!window) {
-        log("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows");
+        log("Tovrika snap: the application has neither a focused window nor any window");
         return std::nullopt;
     }
     const QRectF frame = windowFrame(window->number).value_or(QRectF());

@@ -129,7 +129,7 @@ TEST_F(StartupCleanupTest, KillsOnlyTheHelpersAnEndedCopyOfThisSessionLeftRunnin
     for (const Case& c : cases)
         if (c.killed) expected.append(c.pid);
     EXPECT_EQ(world.processes->terminated(), expected);
-    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 3 осиротевших процессов распознавания"))
+    EXPECT_TRUE(log().contains("Tovrika cleanup: ended 3 orphaned speech helpers"))
         << log().lines().join('\n').toStdString();
 
     // The ended copy's records are gone; the running copy's stay and are taken once it ends.
@@ -193,7 +193,7 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     ASSERT_EQ(platform::HelperRecords::recordedByThisCopy(processes.get()).size(), 2);
     processes->pid = 0;
     cleanup(*processes).killOrphanedHelpers();
-    EXPECT_FALSE(log().contains("Tovrika cleanup: снято")) << "its copy still runs";
+    EXPECT_FALSE(log().contains("orphaned speech helpers")) << "its copy still runs";
 
     earlierCopy.kill();
     ASSERT_TRUE(earlierCopy.waitForFinished(60000));
@@ -201,7 +201,7 @@ TEST_F(StartupCleanupTest, RealProcessesOnlyTheRecordedHelperExecutableIsKilled)
     EXPECT_TRUE(speech.waitForFinished(60000));
     EXPECT_EQ(speech.exitStatus(), QProcess::CrashExit); // ended by the signal
     EXPECT_EQ(bystander.state(), QProcess::Running);
-    EXPECT_TRUE(log().contains("Tovrika cleanup: снято 1 осиротевших процессов распознавания"))
+    EXPECT_TRUE(log().contains("Tovrika cleanup: ended 1 orphaned speech helpers"))
         << log().lines().join('\n').toStdString();
     bystander.kill();
     bystander.waitForFinished(60000);
@@ -224,7 +224,7 @@ TEST_F(StartupCleanupTest, OtherCopiesArePoliteFirstAndForcedAfterTheGrace) {
     world.instances->owners.insert("com.kolbar.tovrika", 500);
     world.instances->owners.insert("com.kolbar.quorrin", 501);
     cleanup().terminateOtherInstances();
-    EXPECT_TRUE(log().contains("Tovrika cleanup: завершено 1 прежних копий приложения"));
+    EXPECT_TRUE(log().contains("Tovrika cleanup: ended the earlier copy of the application"));
     EXPECT_FALSE(world.workspace->find(500)); // the polite request ended it in the sim
     EXPECT_TRUE(world.workspace->find(501)) << "the other edition";
     world.instances->release("com.kolbar.tovrika"); // it went and gave up its name
@@ -251,11 +251,11 @@ TEST_F(StartupCleanupTest, CopiesOutsideThisSessionAreNeverEnded) {
     scheduler().advance(2);
     EXPECT_TRUE(world.workspace->find(4242));
     EXPECT_TRUE(world.processes->terminated().isEmpty());
-    EXPECT_FALSE(log().contains("Tovrika cleanup: завершено"));
+    EXPECT_FALSE(log().contains("Tovrika cleanup: ended the earlier copy"));
     // This copy is the edition's owner now.
     EXPECT_EQ(world.instances->owner("com.kolbar.tovrika"), world.processes->pid);
     cleanup().terminateOtherInstances();
-    EXPECT_FALSE(log().contains("Tovrika cleanup: завершено")) << "its own name ends nothing";
+    EXPECT_FALSE(log().contains("Tovrika cleanup: ended the earlier copy")) << "its own name ends nothing";
 }
 
 TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
@@ -277,7 +277,7 @@ TEST_F(StartupCleanupTest, RemovesOnlyStaleTopLevelItems) {
     EXPECT_TRUE(exists("tovrika-dict-2.m4a"));
     EXPECT_TRUE(exists("sub/tovrika-dict-3.m4a"));
     EXPECT_TRUE(exists("other.txt"));
-    EXPECT_TRUE(log().contains("Tovrika cleanup: освобождено 3 МБ во временном каталоге"));
+    EXPECT_TRUE(log().contains("Tovrika cleanup: freed 3 MB in the temporary folder"));
 }
 
 TEST_F(StartupCleanupTest, AYoungUpdatePackageSurvivesAndASmallTotalLogsZero) {
@@ -285,7 +285,7 @@ TEST_F(StartupCleanupTest, AYoungUpdatePackageSurvivesAndASmallTotalLogsZero) {
     makeFile("tovrika-dict-old.m4a", 100, 4000);
     cleanup().removeStaleTempFiles();
     EXPECT_TRUE(exists("OstrevanTovrika-update.pkg"));
-    EXPECT_TRUE(log().contains("Tovrika cleanup: освобождено 0 МБ во временном каталоге"));
+    EXPECT_TRUE(log().contains("Tovrika cleanup: freed 0 MB in the temporary folder"));
 }
 
 // A settings writer killed half-way left its new file, clipboard texts and all; the one another

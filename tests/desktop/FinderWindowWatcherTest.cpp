@@ -2,6 +2,7 @@
 // launched file manager, reporting the folder each new window shows.
 #include "desktop/FinderWindowWatcher.h"
 #include "platform/Paths.h"
+#include "support/ForeignTerms.h"
 #include "support/SimFixture.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ TEST(FinderWindowTitles, FolderFromTitle) {
 
 TEST_F(FinderWindowWatcherTest, NotRunningYetThenAttachesOnLaunchAndReportsNewWindows) {
     watcher().start();
-    EXPECT_TRUE(log().contains("Tovrika FinderWindowWatcher: Finder not running yet"));
+    EXPECT_TRUE(log().contains("Tovrika file manager watcher: no file manager running yet"));
     EXPECT_EQ(watcher().attachedPid(), 0);
 
     // Other programs' launches and windows are not looked at.
@@ -72,7 +73,8 @@ TEST_F(FinderWindowWatcherTest, NotRunningYetThenAttachesOnLaunchAndReportsNewWi
 
     world.workspace->launch(app(41, "Files", "/usr/bin/nautilus"));
     EXPECT_EQ(watcher().attachedPid(), 41);
-    EXPECT_TRUE(log().contains("Tovrika FinderWindowWatcher: attached to Finder pid=41"));
+    // The log names the file manager it found.
+    EXPECT_TRUE(log().contains("Tovrika file manager watcher: attached to Files pid=41"));
 
     windows().open(41, "Files", root + "/Desktop/Photos", {0, 0, 600, 400});
     windows().open(41, "Files", "Recent", {0, 0, 600, 400}); // no folder in the title
@@ -81,7 +83,8 @@ TEST_F(FinderWindowWatcherTest, NotRunningYetThenAttachesOnLaunchAndReportsNewWi
     EXPECT_TRUE(reported.isEmpty()) << "the title is read 0.15 s after the window was seen";
     scheduler().advance(0.01);
     EXPECT_EQ(reported, QStringList({root + "/Desktop/Photos"}));
-    EXPECT_TRUE(log().contains("Tovrika FinderWindowWatcher: window opened for " + root + "/Desktop/Photos"));
+    EXPECT_TRUE(
+        log().contains("Tovrika file manager watcher: window opened for " + root + "/Desktop/Photos"));
 
     // A window is reported once.
     scheduler().advance(5);
@@ -90,6 +93,8 @@ TEST_F(FinderWindowWatcherTest, NotRunningYetThenAttachesOnLaunchAndReportsNewWi
     ASSERT_EQ(open.size(), 2);
     EXPECT_EQ(open[1].folder, root + "/Desktop/Photos");
     EXPECT_EQ(open[0].folder, std::nullopt);
+    for (const QString& line : log().lines())
+        EXPECT_EQ(foreignTerms(line), QStringList()) << line.toStdString();
 }
 
 TEST_F(FinderWindowWatcherTest, WindowsOpenBeforeAttachingAreNotNewAndARelaunchReattaches) {

@@ -191,7 +191,7 @@ TEST_F(DictationTest, BusyAndPermissionRules) {
     answer("");
     dictation->toggle();
     EXPECT_EQ(made, 2);
-    EXPECT_TRUE(log().lines().contains("Tovrika dictation: доступ к микрофону запрещён"));
+    EXPECT_TRUE(log().lines().contains("Tovrika dictation: microphone access denied"));
 }
 
 TEST_F(DictationTest, WithoutAMicrophoneThePanelSaysWhyAndGoes) {

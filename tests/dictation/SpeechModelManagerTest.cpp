@@ -179,7 +179,7 @@ TEST_F(SpeechModelManagerTest, FailedDownloadsInstallNothingAndKeepTheWorkingCop
         EXPECT_FALSE(QFileInfo::exists("/tmp/victim.txt") && file("/tmp/victim.txt") == "overwritten");
     }
     // The helper could not load it: said why, not installed.
-    EXPECT_TRUE(log().contains("Tovrika model: модель не читается: model.bin has format version"));
+    EXPECT_TRUE(log().contains("Tovrika model: model cannot be read: model.bin has format version"));
     EXPECT_FALSE(hub.requested.contains(repo + "/resolve/main/../../victim.txt"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(SpeechModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
     hub.set("/api/models" + repo, {200, listing({"model.bin"})});
     hub.set(repo + "/resolve/main/model.bin", {200, "weights"});
     EXPECT_EQ(download("tiny"), false);
-    EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: " + hub.address()));
+    EXPECT_TRUE(log().contains("Tovrika model: hub address without https refused: " + hub.address()));
     EXPECT_TRUE(hub.requested.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
     // The switch lets only loopback hosts through.
@@ -216,7 +216,7 @@ TEST_F(SpeechModelManagerTest, PlainHttpHubIsRefusedWithoutARequest) {
     platform::service<platform::Defaults>().set(SpeechModelManager::hubAddressKey,
                                                 QString("http://example.org"));
     EXPECT_EQ(download("tiny"), false);
-    EXPECT_TRUE(log().contains("Tovrika model: адрес хаба без https отклонён: http://example.org"));
+    EXPECT_TRUE(log().contains("Tovrika model: hub address without https refused: http://example.org"));
 }
 
 TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPublishes) {
@@ -248,17 +248,17 @@ TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPu
          true,
          {}},
         {"model over the limit", n - 1000, listed("", ""), false,
-         QString("модель больше %1 байт").arg(n - 1000)},
+         QString("model larger than %1 bytes").arg(n - 1000)},
         {"the files together over the limit", n + 1, listed("", ""), false,
-         QString("модель больше %1 байт").arg(n + 1)},
+         QString("model larger than %1 bytes").arg(n + 1)},
         {"digest differs", SpeechModelManager::maxModelBytes,
          listed("", QString(R"({"size":%1,"sha256":"%2"})").arg(n).arg(QString(64, 'a'))), false,
-         "SHA-256 не совпадает со списком"},
+         "SHA-256 differs from the list"},
         {"served more than listed", SpeechModelManager::maxModelBytes, listed(QString::number(n - 1), ""),
-         false, QString("файл больше %1 байт из списка").arg(n - 1)},
+         false, QString("file larger than the %1 bytes the list says").arg(n - 1)},
         {"served less than listed", SpeechModelManager::maxModelBytes,
          listed("", QString(R"({"size":%1})").arg(n + 1)), false,
-         QString("размер %1 байт, в списке %2").arg(n).arg(n + 1)},
+         QString("size %1 bytes, the list says %2").arg(n).arg(n + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +273,7 @@ TEST_F(SpeechModelManagerTest, FilesAreCheckedAgainstTheLimitAndWhatTheListingPu
             << "nothing of a refused file is kept";
         EXPECT_EQ(manager->isAvailable("tiny"), c.ok);
         if (!c.logged.isEmpty()) {
-            EXPECT_TRUE(log().contains("Tovrika model: ошибка загрузки: model.bin: " + c.logged))
+            EXPECT_TRUE(log().contains("Tovrika model: download failed: model.bin: " + c.logged))
                 << log().lines().join('\n').toStdString();
         }
     }
@@ -301,7 +301,7 @@ TEST_F(SpeechModelManagerTest, ForgedModelsFromTheHubAreNotInstalled) {
         EXPECT_EQ(download("tiny"), false);
         EXPECT_EQ(file(manager->localDir("tiny") + "/model.bin"), "working");
         EXPECT_FALSE(QFileInfo::exists(manager->modelsDir() + "/.dl-tiny"));
-        EXPECT_TRUE(log().contains("Tovrika model: модель не читается: "))
+        EXPECT_TRUE(log().contains("Tovrika model: model cannot be read: "))
             << log().lines().join('\n').toStdString();
         EXPECT_TRUE(log().contains(QString::fromUtf8(c.reason)));
     }

@@ -83,7 +83,7 @@ TEST_F(TranscriptionServerSimTest, AHelperThatDoesNotStartAnswersEmptyOnTheMainQ
     EXPECT_FALSE(slot->has_value());
     scheduler().runPending();
     EXPECT_EQ(*slot, std::optional<QString>(""));
-    EXPECT_TRUE(log().contains("Tovrika whisper: не удалось запустить: Permission denied"));
+    EXPECT_TRUE(log().contains("Tovrika whisper: could not start: Permission denied"));
 }
 
 TEST_F(TranscriptionServerSimTest, ARefusedModelLeavesTheLastGoodOneServingTheWaitingRequest) {

@@ -63,7 +63,7 @@ TEST_F(TranscriptionServerTest, AnswersArriveInRequestOrderAndSplitLinesAreJoine
     EXPECT_EQ(**first, "first words");
     EXPECT_EQ(**second, "second");
     EXPECT_EQ(**empty, "");
-    EXPECT_TRUE(log().lines().contains("Tovrika whisper: модель загружена (READY)"));
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: model loaded (READY)"));
     EXPECT_TRUE(client->isRunning());
 }
 
@@ -140,7 +140,7 @@ TEST_F(TranscriptionServerTest, AMissingHelperOrModelAnswersEachRequestEmpty) {
         EXPECT_EQ(**slot, "");
         EXPECT_FALSE(client->isRunning());
     }
-    EXPECT_EQ(log().lines().count("Tovrika whisper: бинарь/модель не найдены в бандле"), 2);
+    EXPECT_EQ(log().lines().count("Tovrika whisper: helper or model not found in the bundle"), 2);
 }
 
 TEST_F(TranscriptionServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequest) {
@@ -155,7 +155,7 @@ TEST_F(TranscriptionServerTest, TheHelperIsQuitSixHundredSecondsAfterTheLastRequ
     EXPECT_TRUE(client->isRunning());
     scheduler().advance(1);
     EXPECT_FALSE(client->isRunning());
-    EXPECT_TRUE(log().lines().contains("Tovrika whisper: простой 600с — выгружаю модель"));
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: idle for 600 s — unloading the model"));
 }
 
 TEST_F(TranscriptionServerTest, AModelChangeAnswersPendingRequestsAndStartsTheNewModel) {
@@ -204,7 +204,7 @@ TEST_F(TranscriptionServerTest, AModelThatDoesNotLoadIsRefusedAndThePreviousMode
     EXPECT_EQ(**during, modelDir.path());
     ASSERT_EQ(refusals.size(), 1);
     EXPECT_EQ(refusals[0], broken.path() + " | model failed to load: model.bin is truncated");
-    EXPECT_TRUE(log().lines().contains("Tovrika whisper: модель не загружается (" + broken.path() +
+    EXPECT_TRUE(log().lines().contains("Tovrika whisper: model does not load (" + broken.path() +
                                        "): model failed to load: model.bin is truncated"));
 
     // Later starts (after the idle shutdown) keep to the previous model without trying again.

@@ -1,5 +1,6 @@
 // The convert hotkey's chain with nothing selected: force convert, last word, undo.
 #include "SwitcherFixture.h"
+#include "support/ForeignTerms.h"
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -20,6 +21,10 @@ TEST_F(ConvertHotkeyTest, MidWordConvertsThenUndoes) {
     EXPECT_EQ(current(), "xkb:us");
     EXPECT_EQ(pops(), 1);    // undo is silent
     EXPECT_FALSE(convert()); // an undo cannot be undone
+    // The log names the chord pressed here.
+    EXPECT_TRUE(log().contains("Tovrika autoswitch: undo via Super+\\ — restoring \""));
+    for (const QString& line : log().lines())
+        EXPECT_EQ(test::foreignTerms(line), QStringList()) << line.toStdString();
 }
 
 TEST_F(ConvertHotkeyTest, LastWordConvertsBackAndForth) {

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "keyboard/TovrikaPresence.h"
 #include "platform/sim/SimStatusBar.h"
+#include "support/ForeignTerms.h"
 #include "support/HotkeyProviders.h"
 #include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
@@ -451,7 +452,7 @@ TEST_F(EventTapTest, CommandShiftTapSwitchesTheInputSource) {
     flagsChanged(Shift);
     flagsChanged(0);
     EXPECT_EQ(currentSourceID(), "xkb:ru");
-    EXPECT_TRUE(log().contains("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=true"));
+    EXPECT_TRUE(log().contains("Tovrika: Super+Shift tap detected, languageSwitchEnabled=true"));
     // Held for seconds still counts; other order too.
     scheduler().advance(1);
     flagsChanged(Shift);
@@ -471,7 +472,11 @@ TEST_F(EventTapTest, CommandShiftTapSwitchesTheInputSource) {
     flagsChanged(Command | Shift);
     flagsChanged(0);
     EXPECT_EQ(currentSourceID(), "xkb:us");
-    EXPECT_TRUE(log().contains("Tovrika: Cmd+Shift tap detected, languageSwitchEnabled=false"));
+    EXPECT_TRUE(log().contains("Tovrika: Super+Shift tap detected, languageSwitchEnabled=false"));
+    // The detector's lines name the keys of this keyboard.
+    ASSERT_FALSE(log().lines().isEmpty());
+    for (const QString& line : log().lines())
+        EXPECT_EQ(foreignTerms(line), QStringList()) << line.toStdString();
 }
 
 TEST_F(EventTapTest, ModifierTapDetectorCountsDoubleTapsInsideTheWindow) {

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyleOptionMenuItem>
 #include <functional>
 
 namespace tovrika::test {
@@ -245,12 +246,13 @@ TEST_F(AppDelegateTest, LidCloseSleepsTheDisplayOnlyWithKeepAwakeOn) {
     setFlag(K::sleepBlockerEnabled, true);
     features->desktop->powerSource = "Battery Power";
     features->desktop->lidHandler();
-    EXPECT_TRUE(
-        log().contains("Tovrika: lid closed on BATTERY — macOS will force sleep regardless of keep-awake"));
+    EXPECT_TRUE(log().contains("Tovrika: lid closed on BATTERY + sleep blocker on → sleeping display"));
     features->desktop->powerSource.reset();
     features->desktop->lidHandler();
     EXPECT_TRUE(log().contains("Tovrika: lid closed + sleep blocker on → sleeping display"));
     EXPECT_EQ(features->count("sleepDisplayNow"), 2);
+    for (const QString& line : log().lines())
+        EXPECT_EQ(foreignTerms(line), QStringList()) << line.toStdString();
 }
 
 TEST_F(AppDelegateTest, FinderFolderDirectlyOnTheDesktopIsRefreshed) {
@@ -303,7 +305,7 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     ASSERT_NE(menu, nullptr);
     QStringList titles;
     for (QAction* a : menu->actions())
-        titles << (a->isSeparator() ? QString("-") : shownTitle(a->text()));
+        titles << (a->isSeparator() ? QString("-") : shownTitle(a->text().section('\t', 0, 0)));
     const QStringList expected = {"-",
                                   "Tovrika",
                                   "-",
@@ -348,6 +350,44 @@ TEST_F(AppDelegateTest, StatusMenuHasItsItemsKeysAndStates) {
     QMenu* snap = menu->findChild<QAction*>("snapWindow")->menu();
     EXPECT_EQ(snap->actions().size(), 9);
     EXPECT_TRUE(delegate().autoSwitchItem()->isChecked());
+}
+
+// What a menu draws for an entry: its title and, after a tab, the name of its key.
+struct DrawnMenu : QMenu {
+    QString drawnText(QAction* action) {
+        addAction(action);
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        removeAction(action);
+        return option.text;
+    }
+};
+
+// The key column of the status menu and its snap submenu writes chords as every other label of
+// the suite does ("Ctrl+Super+←"), not in Qt's own names ("Meta+Ctrl+Left").
+TEST_F(AppDelegateTest, StatusMenuKeysReadAsTheSuiteWritesChords) {
+    launch();
+    DrawnMenu drawn;
+    auto keyColumn = [&](QAction* a) { return drawn.drawnText(a).section('\t', 1); };
+    QStringList snapKeys;
+    for (QAction* a : item("snapWindow")->menu()->actions())
+        if (!a->isSeparator()) snapKeys << keyColumn(a);
+    EXPECT_EQ(snapKeys, QStringList({"Ctrl+Super+←", "Ctrl+Super+→", "Ctrl+Super+↑", "Ctrl+Super+↓",
+                                     "Ctrl+Super+1", "Ctrl+Super+2", "Ctrl+Super+3", "Ctrl+Super+4"}));
+    EXPECT_EQ(shownTitle(drawn.drawnText(item("menuSnapLeft")).section('\t', 0, 0)), "Left half");
+    EXPECT_EQ(item("menuSnapLeft")->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Left))
+        << "the key still picks the entry while the menu is open";
+
+    static const QRegularExpression suiteForm("^(Ctrl\\+)?(Alt\\+)?(Shift\\+)?(Super\\+)?[^+\\s]+$");
+    QStringList keyed;
+    for (QAction* a : delegate().statusMenu()->actions()) {
+        if (a->shortcut().isEmpty()) continue;
+        const QString key = keyColumn(a);
+        keyed << key;
+        EXPECT_TRUE(suiteForm.match(key).hasMatch()) << key.toStdString();
+        EXPECT_FALSE(key.contains("Meta")) << key.toStdString();
+    }
+    EXPECT_EQ(keyed, QStringList({"Ctrl+,", "Alt+Shift+V", "Ctrl+R", "Ctrl+Q"}));
 }
 
 // Under the Russian table every title of the status menu, its submenus and the in-window menu bar

@@ -487,16 +487,18 @@ TEST_F(TitleBarTest, MaximizeThenRestoreWithItsLogLines) {
     EXPECT_TRUE(components().titleBar.handleDoubleClick(QPointF(300, 10)));
     EXPECT_EQ(frameOf(w), before);
     scheduler().advance(0.5);
-    EXPECT_EQ(logLines(), (QStringList{
-                              "handleTitleBarDoubleClick @ (300.0, 130.0)",
-                              "  window frame=(100.0, 100.0, 800.0, 600.0) clickY=130.0",
-                              "maximize to (0.0, 0.0, 1920.0, 1040.0) (наш разворот вместо нативного zoom)",
-                              "zoom converged: (0.0, 0.0, 1920.0, 1040.0)",
-                              "handleTitleBarDoubleClick @ (300.0, 10.0)",
-                              "  window frame=(0.0, 0.0, 1920.0, 1040.0) clickY=10.0",
-                              "restore to (100.0, 100.0, 800.0, 600.0)",
-                              "zoom converged: (100.0, 100.0, 800.0, 600.0)",
-                          }));
+    EXPECT_EQ(
+        logLines(),
+        (QStringList{
+            "handleTitleBarDoubleClick @ (300.0, 130.0)",
+            "  window frame=(100.0, 100.0, 800.0, 600.0) clickY=130.0",
+            "maximize to (0.0, 0.0, 1920.0, 1040.0) (the suite's maximize instead of the window manager's)",
+            "zoom converged: (0.0, 0.0, 1920.0, 1040.0)",
+            "handleTitleBarDoubleClick @ (300.0, 10.0)",
+            "  window frame=(0.0, 0.0, 1920.0, 1040.0) clickY=10.0",
+            "restore to (100.0, 100.0, 800.0, 600.0)",
+            "zoom converged: (100.0, 100.0, 800.0, 600.0)",
+        }));
 }
 
 // A title bar the window manager draws gets the click too, and its own double click may maximize:

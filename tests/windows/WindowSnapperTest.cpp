@@ -132,7 +132,7 @@ TEST_F(WindowSnapperTest, FocusFallbacksAndFailures) {
     launch(600, "com.example.empty");
     workspace().activate(600);
     snapper.snapFocusedWindow(P::left, nullptr);
-    EXPECT_TRUE(log().contains("Tovrika snap: app exposes neither AXFocusedWindow nor AXWindows"));
+    EXPECT_TRUE(log().contains("Tovrika snap: the application has neither a focused window nor any window"));
     EXPECT_TRUE(log().contains("Tovrika snap: no focused window / screen"));
 
     // No screens: nothing to snap into.

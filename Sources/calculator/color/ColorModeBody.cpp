@@ -27,7 +27,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -203,7 +202,6 @@ public:
         addMemory(column);
         QScrollArea* outer = scrolling(content);
         body->layout()->addWidget(outer);
-        growWindowToFit(m_.scheduler(), outer);
         m_.reloadColorBooks();
         m_.refreshColor(true, true);
         m_.rebuildColorMemory();
@@ -434,7 +432,8 @@ private:
         m_.colorMemory = ColorMemory::load(m_.defaults());
     }
 
-    // The body scrolls when the window is too small for the mode.
+    // The body scrolls when the window is too small for the mode: a mode switch keeps the
+    // window's place and size, so the mode buttons stay under the pointer.
     static QScrollArea* scrolling(QWidget* content) {
         auto* outer = new QScrollArea;
         outer->setObjectName(QStringLiteral("colorBodyScroll"));
@@ -442,23 +441,6 @@ private:
         outer->setWidgetResizable(true);
         outer->setWidget(content);
         return outer;
-    }
-
-    // The window grows to fit the body where the screen allows, once the layout has settled: the
-    // task is queued after the layout request that adding the body posted.
-    static void growWindowToFit(platform::Scheduler& scheduler, QScrollArea* outer) {
-        QPointer<QScrollArea> grow(outer);
-        scheduler.async([grow] {
-            if (!grow || !grow->widget() || !grow->window()) return;
-            QWidget* w = grow->window();
-            const QSize need = grow->widget()->minimumSizeHint();
-            const QSize have = grow->viewport()->size();
-            QSize size = w->size() + QSize(std::max(0, need.width() - have.width()),
-                                           std::max(0, need.height() - have.height()));
-            if (const QScreen* screen = w->screen())
-                size = size.boundedTo(screen->availableGeometry().size());
-            if (size != w->size()) w->resize(size);
-        });
     }
 
     ColorMode& m_;

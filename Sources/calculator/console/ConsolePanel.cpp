@@ -310,7 +310,8 @@ private:
         ConsoleController* c = &c_;
         for (const auto& [button, hook] : plugged) {
             button->setVisible(bool(hook));
-            if (hook) QObject::connect(button, &QPushButton::clicked, c, [c, hook] { hook(*c); });
+            // A copy of its own: clang 14 cannot capture a structured binding.
+            if (hook) QObject::connect(button, &QPushButton::clicked, c, [c, run = hook] { run(*c); });
             row->addWidget(button);
         }
         if (hooks_.refreshButtons) hooks_.refreshButtons(c_);

@@ -15,11 +15,19 @@ namespace {
 
 // ---------------------------------------------------------------- JSON
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Type { object, array, string, number, literal } type = Type::literal;
     QString text; // string contents, number text as typed, or the literal
-    std::vector<std::pair<QString, JsonValue>> members;
+    // Not pairs: clang 14 rejects a std::pair of a type still being defined.
+    std::vector<JsonMember> members;
     std::vector<JsonValue> items;
+};
+
+struct JsonMember {
+    QString key;
+    JsonValue value;
 };
 
 class JsonReader {
@@ -99,7 +107,7 @@ private:
             skipSpace();
             auto member = value(depth + 1);
             if (!member) return std::nullopt;
-            v.members.emplace_back(*key, std::move(*member));
+            v.members.push_back({*key, std::move(*member)});
             skipSpace();
             if (pos_ >= s_.size()) return std::nullopt;
             if (s_[pos_] == ',') {

@@ -143,20 +143,22 @@ TEST_F(TwoSessions, NeitherListsEndsNorStandsBackForTheOther) {
         deadline));
     EXPECT_FALSE(prefs->value("bothRunningWarned").toBool()) << "the switcher on B stood back for A's suite";
     EXPECT_TRUE(switcherB->err.contains("Quorrin: launched")) << switcherB->err.toStdString();
-    EXPECT_FALSE(switcherB->err.contains("Tovrika cleanup: завершено")) << switcherB->err.toStdString();
+    EXPECT_FALSE(switcherB->err.contains("Tovrika cleanup: ended the earlier copy"))
+        << switcherB->err.toStdString();
 
     // A second full suite on B is a start of its own, not a hand-over to A's, and ends nothing there.
     auto suiteB = start("Tovrika.app", *b, busB);
     ASSERT_TRUE(suiteB);
     ASSERT_TRUE(suiteB->logged("Tovrika: event tap started")) << suiteB->err.toStdString();
     EXPECT_FALSE(suiteB->err.contains("already running")) << suiteB->err.toStdString();
-    EXPECT_FALSE(suiteB->err.contains("Tovrika cleanup: завершено")) << suiteB->err.toStdString();
+    EXPECT_FALSE(suiteB->err.contains("Tovrika cleanup: ended the earlier copy"))
+        << suiteB->err.toStdString();
 
     // Within B the suite is seen: a new switcher copy ends the earlier one and stands back.
     auto switcherB2 = start("Quorrin.app", *b, busB);
     ASSERT_TRUE(switcherB2);
     ASSERT_TRUE(switcherB2->logged("Quorrin: event tap started")) << switcherB2->err.toStdString();
-    EXPECT_TRUE(switcherB2->err.contains("Tovrika cleanup: завершено 1 прежних копий приложения"))
+    EXPECT_TRUE(switcherB2->err.contains("Tovrika cleanup: ended the earlier copy of the application"))
         << switcherB2->err.toStdString();
     EXPECT_TRUE(X11Session::waitFor([&] { return !switcherB->running(); }, deadline))
         << "the same session's earlier switcher";

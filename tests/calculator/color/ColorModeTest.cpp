@@ -8,6 +8,7 @@
 #include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
+#include "calculator/window/DraggableSegmentedControl.h"
 #include "calculator/window/ModeBuilderTable.h"
 #include "platform/Defaults.h"
 #include "platform/GlobalPointer.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -155,6 +157,70 @@ TEST_F(ColorModeTest, ANewWindowShowsTheInitialColour) {
     EXPECT_EQ(hexString(m.colorWheel->color()), "#3385E6");
     EXPECT_EQ(hexString(m.colorSquare->color()), "#3385E6");
     EXPECT_EQ(m.colorBookPopup->currentText(), "Web colors (CSS)");
+}
+
+// Switching modes keeps the window where it is and as large as it is, so the segment under the
+// pointer stays there for the next click; the colour mode, larger than the window, scrolls.
+TEST_F(ColorModeTest, EveryModeSwitchKeepsTheWindowsPlaceAndSize) {
+    world.defaults->set("calcLastMode", 0);
+    Controller* c = calculatorWindows().openNew();
+    QMainWindow* window = c->window();
+    scheduler().runPending();
+    QApplication::processEvents();
+    auto place = [window] {
+        const QRect r = window->geometry();
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    const std::string frame = place();
+    ASSERT_EQ(window->size(), QSize(640, 600));
+    int switches = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (DraggableSegmentedControl* row : {c->segTop(), c->segBottom()})
+            for (int i = 0; i < row->segmentCount(); ++i) {
+                const QString title = row->labels()[i];
+                const QPoint pointer = row->mapToGlobal(row->segmentRect(i).center());
+                QTest::mouseClick(row, Qt::LeftButton, {}, row->mapFromGlobal(pointer));
+                ASSERT_EQ(calcModeTitle(c->mode()), title);
+                ++switches;
+                // The layout's requests and whatever the body queued after them.
+                QApplication::processEvents();
+                scheduler().runPending();
+                QApplication::processEvents();
+                EXPECT_EQ(place(), frame) << "after " << title.toStdString();
+                EXPECT_EQ(row->segmentIndex(row->mapFromGlobal(pointer)), std::optional<int>(i))
+                    << "the pointer left the segment of " << title.toStdString();
+            }
+    EXPECT_EQ(switches, 28);
+
+    c->showMode(CalcMode::color);
+    QApplication::processEvents();
+    scheduler().runPending();
+    QApplication::processEvents();
+    EXPECT_EQ(place(), frame);
+    ColorMode& m = ColorMode::of(*c);
+    auto* scroll = window->findChild<QScrollArea*>("colorBodyScroll");
+    ASSERT_NE(scroll, nullptr);
+    // The mode keeps its own size inside the window and the scroll bars reach all of it.
+    QWidget* content = scroll->widget();
+    EXPECT_GE(content->width(), content->minimumSizeHint().width());
+    EXPECT_GE(content->height(), content->minimumSizeHint().height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the mode is taller than the window";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), content->height() - scroll->viewport()->height());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(),
+              std::max(0, content->width() - scroll->viewport()->width()));
+    // The controls at the corners of the mode scroll into view: the swatch at the top left, the
+    // square at the right, the memory's last button at the bottom.
+    for (QWidget* part :
+         {static_cast<QWidget*>(m.colorSwatch.data()), static_cast<QWidget*>(m.colorSquare.data()),
+          static_cast<QWidget*>(window->findChild<QPushButton*>("colorClearMemory"))}) {
+        ASSERT_NE(part, nullptr);
+        scroll->ensureWidgetVisible(part, 0, 0);
+        QApplication::processEvents();
+        const QRect shown(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << part->objectName().toStdString() << " at " << shown.x() << "," << shown.y() << " "
+            << shown.width() << "x" << shown.height();
+    }
 }
 
 TEST_F(ColorModeTest, HexEntryReadsOrPutsTheCurrentValueBack) {
