@@ -467,6 +467,11 @@ struct ConsoleStore::Console {
 struct ConsoleStore::LockWait {
     std::unique_ptr<platform::FileLock> lock;
     std::unique_ptr<platform::FileLockWatch> watch;
+
+    // One try for the lock; when it is had, the wait ends and the folder is read under it.
+    static std::unique_ptr<platform::FileLock> take(ConsoleStore& store);
+    // Makes the saves kept while waiting, under the lock just taken, and tells onLockTaken.
+    static void makeKept(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock);
 };
 
 ConsoleStore::ConsoleStore(QString folder)
@@ -477,7 +482,7 @@ ConsoleStore::ConsoleStore(QString folder)
 ConsoleStore::~ConsoleStore() {
     // The window is gone: the saves kept while waiting may wait as long as a closing save does.
     if (wait_ && wait_->lock->acquire(kLongLockTimeoutMs))
-        if (auto lock = lockWaited()) makeKept(std::move(lock));
+        if (auto lock = LockWait::take(*this)) LockWait::makeKept(*this, std::move(lock));
     for (Console& c : consoles_)
         if (const auto pending = std::move(c.pending))
             saveWithin(c, pending->now, pending->textEdit, kLongLockTimeoutMs);
@@ -586,7 +591,7 @@ bool ConsoleStore::load() {
     wait_ = std::make_unique<LockWait>();
     wait_->lock = std::move(lock);
     wait_->watch = std::make_unique<platform::FileLockWatch>(lockPath(), [this] {
-        if (auto taken = lockWaited()) makeKept(std::move(taken));
+        if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
     });
     for (int attempt = 0; attempt < 5; ++attempt) {
         const FolderFiles before = listFolder(folder_);
@@ -597,40 +602,41 @@ bool ConsoleStore::load() {
     return hasState_;
 }
 
-std::unique_ptr<platform::FileLock> ConsoleStore::lockWaited() {
-    if (!wait_) return nullptr;
+std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& store) {
+    if (!store.wait_) return nullptr;
     // A lock file that could not be opened (a folder in its place, no permission) is tried anew.
-    if (!wait_->lock->isOpen()) {
-        openFolder();
-        wait_->lock = std::make_unique<platform::FileLock>(lockPath());
+    if (!store.wait_->lock->isOpen()) {
+        store.openFolder();
+        store.wait_->lock = std::make_unique<platform::FileLock>(store.lockPath());
     }
-    if (!wait_->lock->acquire(0)) return nullptr;
-    std::unique_ptr<platform::FileLock> lock = std::move(wait_->lock);
-    wait_.reset();
-    platform::FileReplacement::removeAbandoned(folder_);
-    readFolder();
+    if (!store.wait_->lock->acquire(0)) return nullptr;
+    std::unique_ptr<platform::FileLock> lock = std::move(store.wait_->lock);
+    store.wait_.reset();
+    platform::FileReplacement::removeAbandoned(store.folder_);
+    store.readFolder();
     // Consoles that show the folder as it read without the lock merge their saves from now on.
-    if (stored_ != loadedState_) ++storedVersion_;
+    if (store.stored_ != store.loadedState_) ++store.storedVersion_;
     return lock;
 }
 
-void ConsoleStore::makeKept(std::unique_ptr<platform::FileLock> lock) {
+void ConsoleStore::LockWait::makeKept(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock) {
     int made = 0;
-    for (Console& c : consoles_) {
+    for (Console& c : store.consoles_) {
         std::unique_ptr<Pending> pending = std::move(c.pending);
         if (!pending) continue;
         ConsoleState mine = pending->now;
         mine.log = c.saved.log;
         if (pending->textEdit && !consoletext::apply(mine.log, *pending->textEdit)) continue;
-        if (saveLocked(c, std::move(mine), pending->textEdit))
+        if (store.saveLocked(c, std::move(mine), pending->textEdit))
             ++made;
         else
             c.pending = std::move(pending); // made by the console's next save, or on closing
     }
     lock.reset();
-    platform::log(QStringLiteral("Tovrika console: %1 is free; made %2 kept saves").arg(folder_).arg(made));
-    if (damagedCopy_) startSnapshot();
-    if (onLockTaken_) onLockTaken_();
+    platform::log(
+        QStringLiteral("Tovrika console: %1 is free; made %2 kept saves").arg(store.folder_).arg(made));
+    if (store.damagedCopy_) store.startSnapshot();
+    if (store.onLockTaken_) store.onLockTaken_();
 }
 
 void ConsoleStore::readFolder(bool repair) {
@@ -862,7 +868,7 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     const bool waited = wait_ != nullptr;
     std::unique_ptr<platform::FileLock> lock;
     if (waited)
-        lock = lockWaited();
+        lock = LockWait::take(*this);
     else if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(lockTimeoutMs))
         lock = std::move(mayLock);
     if (!lock) {
@@ -875,7 +881,7 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     }
     Result<bool> saved = saveLocked(console, std::move(mine), textEdit);
     // The other consoles' saves kept while the store waited.
-    if (waited) makeKept(std::move(lock));
+    if (waited) LockWait::makeKept(*this, std::move(lock));
     return saved;
 }
 

@@ -175,10 +175,6 @@ private:
     // `repair`: under the lock, files are cut, put aside and removed as reading them shows;
     // without it, nothing on disk changes.
     void readFolder(bool repair = true);
-    // After a wait: one try for the lock; when it is had, the folder read under it.
-    std::unique_ptr<platform::FileLock> lockWaited();
-    // Makes the saves kept while waiting, under the lock just taken, and tells onLockTaken.
-    void makeKept(std::unique_ptr<platform::FileLock> lock);
     bool readJournal(qint64 generation, ConsoleState& state);
     bool catchUp();
     void keepDamagedCopy(const QString& path);
