@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -376,6 +377,27 @@ std::optional<QString> setAside(const QString& path) {
     return aside;
 }
 
+// The saves a console kept while the store waited for its lock, on disk beside the folder's files
+// ("kept-PID-N.json": the state the console started from and the state it saved last), so they
+// outlive a copy that ends before the lock frees.
+bool writeKept(const QString& path, const ConsoleState& base, const ConsoleState& now) {
+    const QJsonObject kept{{"base", snapshotObject(base, 0)}, {"now", snapshotObject(now, 0)}};
+    platform::FileReplacement file(path);
+    return file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact)) && file.commit();
+}
+
+std::optional<std::pair<ConsoleState, ConsoleState>> readKept(const QString& path, qint64 limit) {
+    QByteArray bytes;
+    if (readFile(path, limit, bytes) != Read::ok) return std::nullopt;
+    const QJsonObject kept = QJsonDocument::fromJson(bytes).object();
+    auto state = [&kept](const char* key) {
+        return snapshotFrom(QJsonDocument(kept.value(QLatin1String(key)).toObject()).toJson(), 0);
+    };
+    auto base = state("base"), now = state("now");
+    if (!base || !now) return std::nullopt;
+    return std::pair{std::move(*base), std::move(*now)};
+}
+
 // ---------------------------------------------------------------- records
 
 // The record's fields for what changed from `old` to `now`, but for the document.
@@ -460,6 +482,8 @@ struct ConsoleStore::Console {
     QMap<qint64, qint64> savedIds;
     // Its last save that could not be made: made by its next one, or when the store closes.
     std::unique_ptr<Pending> pending;
+    // Where its saves kept while the store waited for the lock are on disk (writeKept).
+    QString keptFile;
 };
 
 // The lock the store waits with, open all the while: trying it again opens and closes nothing, so
@@ -569,6 +593,7 @@ bool ConsoleStore::load() {
         // A snapshot a killed writer left half-written may hold text the user has cleared since.
         platform::FileReplacement::removeAbandoned(folder_);
         readFolder();
+        makeKeptFiles();
         loadedState_ = stored_;
         // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
         if (damagedCopy_) startSnapshot();
@@ -614,6 +639,7 @@ std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& s
     store.wait_.reset();
     platform::FileReplacement::removeAbandoned(store.folder_);
     store.readFolder();
+    store.makeKeptFiles();
     // Consoles that show the folder as it read without the lock merge their saves from now on.
     if (store.stored_ != store.loadedState_) ++store.storedVersion_;
     return lock;
@@ -872,8 +898,15 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     else if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(lockTimeoutMs))
         lock = std::move(mayLock);
     if (!lock) {
-        // Kept, and carried by the next save (saved() stays as it was) or made on closing.
+        // Kept, and carried by the next save (saved() stays as it was) or made on closing. While
+        // the store waits, on disk too: the lock may stay held until this copy ends.
         console.pending = std::make_unique<Pending>(Pending{now, textEdit});
+        static std::atomic<int> keptFiles = 0;
+        if (waited && console.keptFile.isEmpty())
+            console.keptFile = folder_ + QStringLiteral("/kept-%1-%2.json").arg(::getpid()).arg(++keptFiles);
+        if (waited && !writeKept(console.keptFile, console.saved, mine))
+            platform::logOnce(QStringLiteral("console-kept"),
+                              QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
@@ -911,6 +944,8 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
         return written.error();
     }
     console.pending.reset();
+    // Everything it kept is in the folder now.
+    if (!console.keptFile.isEmpty()) QFile::remove(std::exchange(console.keptFile, QString()));
     stored_ = std::move(target);
     console.saved = std::move(mine);
     console.savedIds = std::move(chosenIds);
@@ -919,6 +954,30 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
     hasState_ = true;
     if (journalBytes_ > std::max(compactBytes_, snapshotBytes_->load() / 2)) startSnapshot();
     return true;
+}
+
+void ConsoleStore::makeKeptFiles() {
+    static const QRegularExpression kept(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
+    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden)) {
+        const auto m = kept.match(name);
+        const auto pid = pid_t(m.captured(1).toLongLong());
+        // A copy that still runs makes its own.
+        if (!m.hasMatch() || !usable_ || pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
+        const QString path = folder_ + u'/' + name;
+        auto states = readKept(path, 2 * limits_.snapshotBytes);
+        if (!states) {
+            putAside(path);
+            continue;
+        }
+        // Saved as that copy's console would have saved it: on top of what the folder holds.
+        Console ended;
+        ended.saved = std::move(states->first);
+        ended.diverged = true;
+        const auto edit = consoletext::diff(ended.saved.log, states->second.log);
+        if (!saveLocked(ended, std::move(states->second), edit)) continue; // the next start tries again
+        QFile::remove(path);
+        platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
+    }
 }
 
 void ConsoleStore::compact() {

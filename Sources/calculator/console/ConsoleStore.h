@@ -20,6 +20,8 @@
 // reads without the lock (never changing a file), keeps its saves, and takes the lock when the
 // kernel tells that it may be free (FileLockWatch), or at the next save that finds it free; then
 // it reads the folder under the lock and makes the kept saves on top of what the others saved.
+// Meanwhile each console's kept saves are also on disk, as "kept-PID-N.json" (the state it started
+// from and the state it saved last): a copy that takes the lock makes those of copies that ended.
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -183,6 +185,8 @@ private:
     void startSnapshot();
     Result<bool> saveWithin(Console& console, const ConsoleState& now,
                             const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs);
+    // With the lock held: the saves that copies which ended while waiting for it kept on disk.
+    void makeKeptFiles();
     // Saves with the folder's lock held.
     Result<bool> saveLocked(Console& console, ConsoleState mine,
                             const std::optional<ConsoleTextEdit>& textEdit);

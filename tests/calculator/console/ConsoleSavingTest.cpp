@@ -896,3 +896,49 @@ TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
         EXPECT_EQ(again->document.toPlainText().count("in use by another process"), c.holder ? 1 : 0);
     }
 }
+
+// A copy of the program starts while another holds the console folder's lock, enters lines and is
+// killed before the lock frees: the next copy that has the lock makes its lines.
+TEST(ConsoleLock, LinesOfACopyKilledWhileItWaitedAreMadeByTheNextStart) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    SimDefaults defaults;
+    {
+        auto store = std::make_shared<ConsoleStore>(folder);
+        ScriptEvaluator evaluator;
+        ConsoleWorkspace ws(defaults, evaluator, ConsolePlotImages::none(), store);
+        ws.restoreOnce();
+        ASSERT_TRUE(ws.consoleSubmit("a = 1"));
+    }
+    QProcess holder;
+    holder.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {"--hold", folder + "/lock"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray held;
+    while (!held.contains("held\n")) {
+        ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().constData();
+        held += holder.readAllStandardOutput();
+    }
+    QProcess typist;
+    typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER),
+                 {folder, dir.filePath("prefs"), QStringLiteral("12000")});
+    ASSERT_TRUE(typist.waitForStarted());
+    typist.write("b = 2\nc = 3\nd = 4\n");
+    QByteArray out;
+    while (!out.contains("entered 3\n")) {
+        ASSERT_TRUE(typist.waitForReadyRead(60000)) << typist.readAllStandardError().constData();
+        out += typist.readAllStandardOutput();
+    }
+    ::kill(pid_t(typist.processId()), SIGKILL);
+    ASSERT_TRUE(typist.waitForFinished(60000));
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+
+    auto store = std::make_shared<ConsoleStore>(folder);
+    ScriptEvaluator evaluator;
+    ConsoleWorkspace next(defaults, evaluator, ConsolePlotImages::none(), store);
+    next.restoreOnce();
+    EXPECT_EQ(blockSources(next.document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+    EXPECT_EQ(evaluator.vars.value("d"), 4);
+    EXPECT_EQ(next.session.consoleHistory, (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
+}

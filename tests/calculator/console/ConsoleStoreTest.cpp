@@ -600,8 +600,12 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
         enterLine(mine, QStringLiteral("a%1").arg(i), i);
         EXPECT_EQ(save(store, mine).error().message, ConsoleStore::busyError());
     }
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
+    for (const QString& name : QDir(folder).entryList({"journal-*", "snapshot-*"}, QDir::Files))
         EXPECT_FALSE(readAll(folder + u'/' + name).contains("a1 = 1")) << "written under another's lock";
+    // Kept on disk beside them meanwhile, for the case this copy ends first.
+    const QStringList kept = QDir(folder).entryList({"kept-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(readAll(folder + u'/' + kept[0]).contains("a3 = 3"));
 
     // The holder lets go, and another copy saves before this one hears of it.
     other.reset();
@@ -621,6 +625,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     ASSERT_EQ(taken, 1) << "the freed lock was not taken";
     EXPECT_EQ(sources(store.stored().log), (QStringList{"a = 0", "b = 7", "a1 = 1", "a2 = 2", "a3 = 3"}));
     EXPECT_EQ(sources(reopened(copy()).log), sources(store.stored().log));
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
 
     // Saves go on as usual.
     enterLine(mine, "a4", 4);
