@@ -1639,6 +1639,26 @@
         <translation>Консоль не удалось сохранить: %1. Всё введённое остаётся здесь и будет сохранено со следующим изменением, которое удастся сохранить</translation>
     </message>
     <message>
+        <source>The saved console is in use by another process (pid %1). What you enter stays here and is saved there as soon as that process lets it go</source>
+        <translation>Сохранённую консоль занял другой процесс (pid %1). Всё введённое остаётся здесь и будет сохранено, как только этот процесс её освободит</translation>
+    </message>
+    <message>
+        <source>The saved console is in use by another process. What you enter stays here and is saved there as soon as that process lets it go</source>
+        <translation>Сохранённую консоль занял другой процесс. Всё введённое остаётся здесь и будет сохранено, как только этот процесс её освободит</translation>
+    </message>
+    <message>
+        <source>The saved console cannot be locked: %1 is not a file. What you enter stays here and is saved there once it can be locked</source>
+        <translation>Сохранённую консоль не удаётся заблокировать: %1 — не файл. Всё введённое остаётся здесь и будет сохранено, когда блокировка станет возможной</translation>
+    </message>
+    <message>
+        <source>The saved console cannot be locked: permission to open %1 is denied. What you enter stays here and is saved there once it can be locked</source>
+        <translation>Сохранённую консоль не удаётся заблокировать: нет прав на открытие %1. Всё введённое остаётся здесь и будет сохранено, когда блокировка станет возможной</translation>
+    </message>
+    <message>
+        <source>The saved console cannot be locked: %1. What you enter stays here and is saved there once it can be locked</source>
+        <translation>Сохранённую консоль не удаётся заблокировать: %1. Всё введённое остаётся здесь и будет сохранено, когда блокировка станет возможной</translation>
+    </message>
+    <message>
         <source>Delete the block</source>
         <translation>Удалить блок</translation>
     </message>

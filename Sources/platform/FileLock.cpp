@@ -2,22 +2,47 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace tovrika::platform {
 
-FileLock::FileLock(const QString& path)
-    : path_(QFile::encodeName(path)), fd_(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ < 0) error_ = errno;
+namespace {
+
+// Errors of an open that found something other than a regular file at the path.
+bool isNotAFileError(int error) {
+    return error == EISDIR || error == ELOOP || error == ENXIO;
+}
+
+} // namespace
+
+FileLock::FileLock(const QString& path) : path_(QFile::encodeName(path)) {
+    // Never through a link, and never waiting on a FIFO for a writer that does not come.
+    fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd_ < 0) {
+        error_ = errno;
+        notAFile_ = isNotAFileError(error_);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        error_ = EINVAL;
+        notAFile_ = true;
+    }
 }
 
 QString fileErrorText(int error) {
@@ -27,7 +52,21 @@ QString fileErrorText(int error) {
 }
 
 QString FileLock::whyNot() const {
-    return locked_ ? QString() : fileErrorText(error_ ? error_ : EWOULDBLOCK);
+    if (locked_) return QString();
+    if (notAFile_) return QStringLiteral("%1 is not a file").arg(QFile::decodeName(path_));
+    return fileErrorText(error_ ? error_ : EWOULDBLOCK);
+}
+
+std::optional<qint64> FileLock::holder() const {
+    if (fd_ < 0) return std::nullopt;
+    char text[32] = {};
+    const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+    if (n <= 0) return std::nullopt;
+    bool number = false;
+    const qint64 pid = QByteArray(text, n).trimmed().toLongLong(&number);
+    // A pid the file names from an earlier holder that is gone says nothing.
+    if (!number || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM)) return std::nullopt;
+    return pid;
 }
 
 FileLock::~FileLock() {
@@ -68,6 +107,11 @@ FileLock::Try FileLock::tryLock() {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
         error_ = 0;
+        // Always the same width, so no digit of a longer pid before stays behind.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())).leftJustified(20, ' ') + '\n';
+        if (::pwrite(fd_, pid.constData(), size_t(pid.size()), 0) != pid.size()) {
+            // Only a name for waiters to show: the lock holds without it.
+        }
         return Try::locked;
     }
     const bool busy = errno == EWOULDBLOCK || errno == EINTR;
@@ -79,6 +123,48 @@ bool FileLock::acquireByPolling(const QDeadlineTimer& deadline) {
     while (tryLock() == Try::busy && !deadline.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return locked_;
+}
+
+FileLockWatch::FileLockWatch(const QString& lockPath, std::function<void()> onChange)
+    : name_(QFile::encodeName(QFileInfo(lockPath).fileName())), onChange_(std::move(onChange)) {
+    fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd_ < 0) return;
+    // The folder is watched, not the file: the lock path may not exist yet, or be a folder.
+    const uint32_t events = IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                            IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+    if (::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(lockPath).path()).constData(), events) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+FileLockWatch::~FileLockWatch() {
+    // The watch may end from its own callback, inside the notifier's signal: the notifier goes
+    // when that is over.
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        notifier_.release()->deleteLater();
+    }
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileLockWatch::readEvents() {
+    alignas(inotify_event) char events[4096];
+    bool lock = false;
+    for (ssize_t n; (n = ::read(fd_, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            // The other files of the folder are written all the time; only the lock's events count.
+            if (e->len > 0 && name_ == e->name) lock = true;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    if (!lock || !onChange_) return;
+    // The callback may end the watch, and with it onChange_: it runs from a copy.
+    const std::function<void()> onChange = onChange_;
+    onChange();
 }
 
 } // namespace tovrika::platform

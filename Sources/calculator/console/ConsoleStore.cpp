@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovrika {
@@ -226,11 +228,68 @@ bool fitsSnapshot(const ConsoleState& s) {
 
 // ---------------------------------------------------------------- files
 
+// Something other than a regular file under one of the store's names (a folder, a FIFO, a link):
+// renamed away, so it neither blocks a read nor fails every save. False when it stays.
+bool setAsideNotAFile(const QString& path) {
+    QString aside = path + QStringLiteral(".not-a-file");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        if (n > 100) return false;
+        aside = path + QStringLiteral(".not-a-file-%1").arg(n);
+    }
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        platform::log(QStringLiteral("Tovrika console: %1 is not a file and cannot be moved aside: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    platform::log(QStringLiteral("Tovrika console: %1 is not a file; moved it aside as %2").arg(path, aside));
+    return true;
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens a regular file only, never through a link and never waiting on a FIFO; -1 with errno set
+// (EINVAL when the path is something else).
+int openRegular(const QString& path, int flags) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
+bool isNotAFileError(int error) {
+    return error == EINVAL || error == EISDIR || error == ELOOP || error == ENXIO;
+}
+
+// Opens a file of the store for reading.
+bool openForReading(QFile& f) {
+    const int fd = openRegular(f.fileName(), O_RDONLY);
+    if (fd < 0) return false;
+    if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
+
+// Opens a journal for appending: something else in its place is put aside and the file made.
+int openForAppend(const QString& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = openRegular(path, O_WRONLY | O_CREAT | O_APPEND);
+        if (fd >= 0 || !isNotAFileError(errno) || !setAsideNotAFile(path)) return fd;
+    }
+    return -1;
+}
+
 enum class Read { ok, missing, failed };
 
 Read readFile(const QString& path, qint64 limit, QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return f.exists() ? Read::failed : Read::missing;
+    if (!openForReading(f)) return QFileInfo(path).isSymLink() || f.exists() ? Read::failed : Read::missing;
     if (f.size() > limit) return Read::failed;
     bytes = f.read(limit + 1);
     return f.error() == QFileDevice::NoError && bytes.size() <= limit ? Read::ok : Read::failed;
@@ -250,16 +309,26 @@ bool writeAll(int fd, const QByteArray& bytes) {
 struct FolderFiles {
     QList<qint64> snapshots; // ascending
     QList<qint64> journals;  // ascending
+    // Entries under those names that are not regular files: never opened.
+    QStringList others;
+
+    bool operator==(const FolderFiles&) const = default;
 };
 
 FolderFiles listFolder(const QString& folder) {
     static const QRegularExpression snapshot(QStringLiteral("^snapshot-(\\d{1,15})\\.json$"));
     static const QRegularExpression journal(QStringLiteral("^journal-(\\d{1,15})\\.log$"));
     FolderFiles out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (const auto m = snapshot.match(name); m.hasMatch())
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto m = snapshot.match(name), j = journal.match(name);
+        if (!m.hasMatch() && !j.hasMatch()) continue;
+        if (!isRegularFile(dir.filePath(name)))
+            out.others.append(name);
+        else if (m.hasMatch())
             out.snapshots.append(m.captured(1).toLongLong());
-        else if (const auto j = journal.match(name); j.hasMatch())
+        else
             out.journals.append(j.captured(1).toLongLong());
     }
     std::sort(out.snapshots.begin(), out.snapshots.end());
@@ -306,6 +375,27 @@ std::optional<QString> setAside(const QString& path) {
     if (!QFile::rename(path, aside)) return std::nullopt;
     platform::log(QStringLiteral("Tovrika console: kept %1 aside").arg(aside));
     return aside;
+}
+
+// The saves a console kept while the store waited for its lock, on disk beside the folder's files
+// ("kept-PID-N.json": the state the console started from and the state it saved last), so they
+// outlive a copy that ends before the lock frees.
+bool writeKept(const QString& path, const ConsoleState& base, const ConsoleState& now) {
+    const QJsonObject kept{{"base", snapshotObject(base, 0)}, {"now", snapshotObject(now, 0)}};
+    platform::FileReplacement file(path);
+    return file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact)) && file.commit();
+}
+
+std::optional<std::pair<ConsoleState, ConsoleState>> readKept(const QString& path, qint64 limit) {
+    QByteArray bytes;
+    if (readFile(path, limit, bytes) != Read::ok) return std::nullopt;
+    const QJsonObject kept = QJsonDocument::fromJson(bytes).object();
+    auto state = [&kept](const char* key) {
+        return snapshotFrom(QJsonDocument(kept.value(QLatin1String(key)).toObject()).toJson(), 0);
+    };
+    auto base = state("base"), now = state("now");
+    if (!base || !now) return std::nullopt;
+    return std::pair{std::move(*base), std::move(*now)};
 }
 
 // ---------------------------------------------------------------- records
@@ -392,6 +482,20 @@ struct ConsoleStore::Console {
     QMap<qint64, qint64> savedIds;
     // Its last save that could not be made: made by its next one, or when the store closes.
     std::unique_ptr<Pending> pending;
+    // Where its saves kept while the store waited for the lock are on disk (writeKept).
+    QString keptFile;
+};
+
+// The lock the store waits with, open all the while: trying it again opens and closes nothing, so
+// it wakes no one, itself included. The watch tells when a holder closed the lock file.
+struct ConsoleStore::LockWait {
+    std::unique_ptr<platform::FileLock> lock;
+    std::unique_ptr<platform::FileLockWatch> watch;
+
+    // One try for the lock; when it is had, the wait ends and the folder is read under it.
+    static std::unique_ptr<platform::FileLock> take(ConsoleStore& store);
+    // Makes the saves kept while waiting, under the lock just taken, and tells onLockTaken.
+    static void makeKept(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock);
 };
 
 ConsoleStore::ConsoleStore(QString folder)
@@ -400,6 +504,9 @@ ConsoleStore::ConsoleStore(QString folder)
 }
 
 ConsoleStore::~ConsoleStore() {
+    // The window is gone: the saves kept while waiting may wait as long as a closing save does.
+    if (wait_ && wait_->lock->acquire(kLongLockTimeoutMs))
+        if (auto lock = LockWait::take(*this)) LockWait::makeKept(*this, std::move(lock));
     for (Console& c : consoles_)
         if (const auto pending = std::move(c.pending))
             saveWithin(c, pending->now, pending->textEdit, kLongLockTimeoutMs);
@@ -462,32 +569,108 @@ bool ConsoleStore::openFolder() {
         platform::log(QStringLiteral("Tovrika console: cannot use %1 for the saved console").arg(folder_));
         return false;
     }
+    // No copy of the program can hold a lock on anything but a file: a folder in its place is
+    // nobody's lock.
+    const QString lock = lockPath();
+    if ((QFileInfo::exists(lock) || QFileInfo(lock).isSymLink()) && !isRegularFile(lock))
+        setAsideNotAFile(lock);
     return true;
+}
+
+std::optional<ConsoleStore::LockProblem> ConsoleStore::takeLockProblem() {
+    if (!wait_) lockProblem_.reset();
+    return std::exchange(lockProblem_, std::nullopt);
 }
 
 bool ConsoleStore::load() {
     if (loaded_) return hasState_;
     loaded_ = true;
     if (!openFolder()) return false;
-    // Copies of the program take turns: the lock is held for one read or one save.
-    platform::FileLock lock(lockPath());
-    if (!lock.acquire(kLongLockTimeoutMs)) {
-        platform::log(QStringLiteral("Tovrika console: %1 stays locked by another process").arg(folder_));
-        return false;
-    }
     usable_ = true;
-    // A snapshot a killed writer left half-written may hold text the user has cleared since.
-    platform::FileReplacement::removeAbandoned(folder_);
-    readFolder();
+    // Copies of the program take turns: the lock is held for one read or one save.
+    auto lock = std::make_unique<platform::FileLock>(lockPath());
+    if (lock->acquire(0)) {
+        // A snapshot a killed writer left half-written may hold text the user has cleared since.
+        platform::FileReplacement::removeAbandoned(folder_);
+        readFolder();
+        makeKeptFiles();
+        loadedState_ = stored_;
+        // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
+        if (damagedCopy_) startSnapshot();
+        return hasState_;
+    }
+    // The window does not wait: it shows the folder as it reads now, and the saves are kept until
+    // the lock is had. A read may meet another copy folding its journal; it is read again then.
+    LockProblem problem;
+    problem.path = lockPath();
+    problem.kind = lock->notAFile()          ? LockProblem::notAFile
+                   : lock->error() == EACCES ? LockProblem::denied
+                   : !lock->isOpen()         ? LockProblem::failed
+                                             : LockProblem::held;
+    problem.holder = lock->holder();
+    problem.error = lock->whyNot();
+    platform::log(QStringLiteral("Tovrika console: cannot lock %1 (%2%3); saves wait until it can be")
+                      .arg(problem.path, problem.error,
+                           problem.holder ? QStringLiteral(", process %1").arg(*problem.holder) : QString()));
+    lockProblem_ = problem;
+    wait_ = std::make_unique<LockWait>();
+    wait_->lock = std::move(lock);
+    wait_->watch = std::make_unique<platform::FileLockWatch>(lockPath(), [this] {
+        if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
+    });
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const FolderFiles before = listFolder(folder_);
+        readFolder(false);
+        if (listFolder(folder_) == before) break;
+    }
     loadedState_ = stored_;
-    // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
-    if (damagedCopy_) startSnapshot();
     return hasState_;
 }
 
-void ConsoleStore::readFolder() {
+std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& store) {
+    if (!store.wait_) return nullptr;
+    // A lock file that could not be opened (a folder in its place, no permission) is tried anew.
+    if (!store.wait_->lock->isOpen()) {
+        store.openFolder();
+        store.wait_->lock = std::make_unique<platform::FileLock>(store.lockPath());
+    }
+    if (!store.wait_->lock->acquire(0)) return nullptr;
+    std::unique_ptr<platform::FileLock> lock = std::move(store.wait_->lock);
+    store.wait_.reset();
+    platform::FileReplacement::removeAbandoned(store.folder_);
+    store.readFolder();
+    store.makeKeptFiles();
+    // Consoles that show the folder as it read without the lock merge their saves from now on.
+    if (store.stored_ != store.loadedState_) ++store.storedVersion_;
+    return lock;
+}
+
+void ConsoleStore::LockWait::makeKept(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock) {
+    int made = 0;
+    for (Console& c : store.consoles_) {
+        std::unique_ptr<Pending> pending = std::move(c.pending);
+        if (!pending) continue;
+        ConsoleState mine = pending->now;
+        mine.log = c.saved.log;
+        if (pending->textEdit && !consoletext::apply(mine.log, *pending->textEdit)) continue;
+        if (store.saveLocked(c, std::move(mine), pending->textEdit))
+            ++made;
+        else
+            c.pending = std::move(pending); // made by the console's next save, or on closing
+    }
+    lock.reset();
+    platform::log(
+        QStringLiteral("Tovrika console: %1 is free; made %2 kept saves").arg(store.folder_).arg(made));
+    if (store.damagedCopy_) store.startSnapshot();
+    if (store.onLockTaken_) store.onLockTaken_();
+}
+
+void ConsoleStore::readFolder(bool repair) {
     closeJournal();
+    readOnly_ = !repair;
     FolderFiles files = listFolder(folder_);
+    for (const QString& name : files.others)
+        if (repair) setAsideNotAFile(folder_ + u'/' + name);
     ConsoleState state;
     qint64 base = 0;
     for (qsizetype i = files.snapshots.size() - 1; i >= 0 && base == 0; --i) {
@@ -530,16 +713,19 @@ void ConsoleStore::readFolder() {
     // Journals after a gap or one that did not read continue a state that was not read.
     for (qint64 later : files.journals)
         if (later >= g && later > generation_) putAside(folder_ + u'/' + journalName(later));
-    removeBefore(folder_, base);
+    if (repair) removeBefore(folder_, base);
+    readOnly_ = false;
     stored_ = std::move(state);
     hasState_ = base > 0 || records;
 }
 
 void ConsoleStore::putAside(const QString& path) {
+    if (readOnly_) return;
     if (auto aside = setAside(path)) damagedCopy_ = std::move(aside);
 }
 
 void ConsoleStore::keepDamagedCopy(const QString& path) {
+    if (readOnly_) return;
     const QString aside = path + QStringLiteral(".damaged");
     QFile::remove(aside);
     if (!QFile::copy(path, aside)) return;
@@ -552,7 +738,7 @@ void ConsoleStore::keepDamagedCopy(const QString& path) {
 bool ConsoleStore::readJournal(qint64 generation, ConsoleState& state) {
     const QString path = folder_ + u'/' + journalName(generation);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return !f.exists();
+    if (!openForReading(f)) return !f.exists() && !QFileInfo(path).isSymLink();
     const qint64 size = f.size();
     // The size is checked before anything is read: the writer never goes past the bound.
     if (size < journalBytes_ || size - journalBytes_ > limits_.journalBytes || !f.seek(journalBytes_))
@@ -576,7 +762,8 @@ bool ConsoleStore::readJournal(qint64 generation, ConsoleState& state) {
     if (damaged) keepDamagedCopy(path);
     journalBytes_ += good;
     // A record without its line feed was cut short by a kill; the next record goes in its place.
-    if (good < bytes.size() && ::truncate(QFile::encodeName(path).constData(), journalBytes_) != 0) {
+    if (!readOnly_ && good < bytes.size() &&
+        ::truncate(QFile::encodeName(path).constData(), journalBytes_) != 0) {
         // A record appended after it would never be read: save nothing here.
         platform::log(QStringLiteral("Tovrika console: cannot repair %1").arg(path));
         usable_ = false;
@@ -620,15 +807,14 @@ void ConsoleStore::startGeneration() {
     seq_ = 0;
     journalBytes_ = 0;
     // The empty journal tells the other copies that the generation before is complete.
-    const QByteArray path = QFile::encodeName(folder_ + u'/' + journalName(generation_));
-    journalFd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    journalFd_ = openForAppend(folder_ + u'/' + journalName(generation_));
 }
 
 Result<bool> ConsoleStore::append(const QByteArray& line) {
     if (journalFd_ < 0) {
-        const QByteArray path = QFile::encodeName(folder_ + u'/' + journalName(generation_));
-        journalFd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (journalFd_ < 0) return Error{QStringLiteral("cannot open %1").arg(QString::fromLocal8Bit(path))};
+        const QString path = folder_ + u'/' + journalName(generation_);
+        journalFd_ = openForAppend(path);
+        if (journalFd_ < 0) return Error{QStringLiteral("cannot open %1").arg(path)};
     }
     // One write: the page cache keeps it when the process is killed right after.
     if (!writeAll(journalFd_, line)) {
@@ -704,15 +890,36 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     mine.log = console.saved.log;
     if (textEdit && !consoletext::apply(mine.log, *textEdit))
         return Error{QStringLiteral("the document's change does not fit the saved document")};
-    platform::FileLock lock(lockPath());
-    if (!lock.acquire(lockTimeoutMs)) {
-        // Kept, and carried by the next save (saved() stays as it was) or made on closing.
+    // While the store waits for the lock, a save takes one look at it and never waits.
+    const bool waited = wait_ != nullptr;
+    std::unique_ptr<platform::FileLock> lock;
+    if (waited)
+        lock = LockWait::take(*this);
+    else if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(lockTimeoutMs))
+        lock = std::move(mayLock);
+    if (!lock) {
+        // Kept, and carried by the next save (saved() stays as it was) or made on closing. While
+        // the store waits, on disk too: the lock may stay held until this copy ends.
         console.pending = std::make_unique<Pending>(Pending{now, textEdit});
+        static std::atomic<int> keptFiles = 0;
+        if (waited && console.keptFile.isEmpty())
+            console.keptFile = folder_ + QStringLiteral("/kept-%1-%2.json").arg(::getpid()).arg(++keptFiles);
+        if (waited && !writeKept(console.keptFile, console.saved, mine))
+            platform::logOnce(QStringLiteral("console-kept"),
+                              QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
         return Error{busyError()};
     }
+    Result<bool> saved = saveLocked(console, std::move(mine), textEdit);
+    // The other consoles' saves kept while the store waited.
+    if (waited) LockWait::makeKept(*this, std::move(lock));
+    return saved;
+}
+
+Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
+                                      const std::optional<ConsoleTextEdit>& textEdit) {
     if (catchUp()) ++storedVersion_;
     // Another copy, or another console of this one, saved since this console last saw the folder.
     const bool diverged = console.diverged || console.version != storedVersion_;
@@ -737,6 +944,8 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
         return written.error();
     }
     console.pending.reset();
+    // Everything it kept is in the folder now.
+    if (!console.keptFile.isEmpty()) QFile::remove(std::exchange(console.keptFile, QString()));
     stored_ = std::move(target);
     console.saved = std::move(mine);
     console.savedIds = std::move(chosenIds);
@@ -747,8 +956,33 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     return true;
 }
 
+void ConsoleStore::makeKeptFiles() {
+    static const QRegularExpression kept(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
+    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden)) {
+        const auto m = kept.match(name);
+        const auto pid = pid_t(m.captured(1).toLongLong());
+        // A copy that still runs makes its own.
+        if (!m.hasMatch() || !usable_ || pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
+        const QString path = folder_ + u'/' + name;
+        auto states = readKept(path, 2 * limits_.snapshotBytes);
+        if (!states) {
+            putAside(path);
+            continue;
+        }
+        // Saved as that copy's console would have saved it: on top of what the folder holds.
+        Console ended;
+        ended.saved = std::move(states->first);
+        ended.diverged = true;
+        const auto edit = consoletext::diff(ended.saved.log, states->second.log);
+        if (!saveLocked(ended, std::move(states->second), edit)) continue; // the next start tries again
+        QFile::remove(path);
+        platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
+    }
+}
+
 void ConsoleStore::compact() {
-    if (!usable_) return;
+    // While waiting for the lock, the journals are another copy's to fold.
+    if (!usable_ || wait_) return;
     platform::FileLock lock(lockPath());
     if (!lock.acquire(limits_.saveLockTimeoutMs)) return;
     if (catchUp()) ++storedVersion_;

@@ -11,7 +11,17 @@
 //   journal-G.log    the saves made in generation G, in order: one record per line, each compact
 //                    UTF-8 JSON ended by a line feed; a new generation starts with its empty journal
 //   lock             held (flock) by the copy of the program that reads or writes the folder, for
-//                    the time of one read or save; copies of one account take turns
+//                    the time of one read or save; copies of one account take turns. The holder
+//                    writes its process id into it.
+// Only regular files are opened: a folder, FIFO or link under one of these names is renamed away
+// ("NAME.not-a-file") and logged, so it neither blocks a read nor fails every save.
+//
+// A copy that cannot have the lock when it starts does not wait for it: it shows the folder as it
+// reads without the lock (never changing a file), keeps its saves, and takes the lock when the
+// kernel tells that it may be free (FileLockWatch), or at the next save that finds it free; then
+// it reads the folder under the lock and makes the kept saves on top of what the others saved.
+// Meanwhile each console's kept saves are also on disk, as "kept-PID-N.json" (the state it started
+// from and the state it saved last): a copy that takes the lock makes those of copies that ended.
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -54,12 +64,17 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class QThreadPool;
+
+namespace tovrika::platform {
+class FileLock;
+}
 
 namespace tovrika {
 
@@ -119,6 +134,19 @@ public:
     void release(const void* writer);
     // Where a file that did not read whole was put or copied aside, once; nothing when none was.
     std::optional<QString> takeDamagedCopy() { return std::exchange(damagedCopy_, std::nullopt); }
+    // Why load() could not have the folder's lock; the store waits for it and keeps the saves.
+    struct LockProblem {
+        enum Kind { held, notAFile, denied, failed };
+        Kind kind = held;
+        std::optional<qint64> holder; // the holding process, when the lock file names a live one
+        QString path;                 // the lock file
+        QString error;                // the system's words, for `failed`
+    };
+    // Once, while the store waits for the lock; nothing when it has it or this was told.
+    std::optional<LockProblem> takeLockProblem();
+    // Runs each time the store takes the lock it waited for, after reading the folder and making
+    // the saves it kept.
+    void onLockTaken(std::function<void()> f) { onLockTaken_ = std::move(f); }
 
     // Appends what changed from saved(writer) to `now` as a record (on top of what other copies saved
     // or this copy's other consoles saved meanwhile) and makes `now` the writer's saved state.
@@ -146,7 +174,9 @@ private:
     Console* console(const void* writer);
     bool openFolder();
     QString lockPath() const;
-    void readFolder();
+    // `repair`: under the lock, files are cut, put aside and removed as reading them shows;
+    // without it, nothing on disk changes.
+    void readFolder(bool repair = true);
     bool readJournal(qint64 generation, ConsoleState& state);
     bool catchUp();
     void keepDamagedCopy(const QString& path);
@@ -155,6 +185,11 @@ private:
     void startSnapshot();
     Result<bool> saveWithin(Console& console, const ConsoleState& now,
                             const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs);
+    // With the lock held: the saves that copies which ended while waiting for it kept on disk.
+    void makeKeptFiles();
+    // Saves with the folder's lock held.
+    Result<bool> saveLocked(Console& console, ConsoleState mine,
+                            const std::optional<ConsoleTextEdit>& textEdit);
     Result<bool> writeRecords(const ConsoleState& target, const std::optional<ConsoleTextEdit>& edit);
     Result<bool> append(const QByteArray& line);
     void closeJournal();
@@ -180,6 +215,13 @@ private:
     std::list<Console> consoles_;
     const void* lastWriter_ = nullptr;
     std::optional<QString> damagedCopy_;
+    // While the folder is read without the lock: nothing on disk is changed.
+    bool readOnly_ = false;
+    // While the lock could not be had at the start (ConsoleStore.cpp).
+    struct LockWait;
+    std::unique_ptr<LockWait> wait_;
+    std::optional<LockProblem> lockProblem_;
+    std::function<void()> onLockTaken_;
     std::unique_ptr<QThreadPool> writers_;
 };
 

@@ -51,6 +51,41 @@ QString noteText(const QString& entry) {
     return entry.startsWith(QLatin1String("# ")) ? entry.mid(2) : entry.mid(1);
 }
 
+// Why the saved console waits, as the user is told.
+QString lockProblemText(const ConsoleStore::LockProblem& problem) {
+    switch (problem.kind) {
+    case ConsoleStore::LockProblem::held:
+        return problem.holder ? QCoreApplication::translate(
+                                    "ConsolePanel",
+                                    "The saved console is in use by another process (pid %1). What you enter "
+                                    "stays here and is saved there as soon as that process lets it go")
+                                    .arg(*problem.holder)
+                              : QCoreApplication::translate(
+                                    "ConsolePanel",
+                                    "The saved console is in use by another process. What you enter stays "
+                                    "here and is saved there as soon as that process lets it go");
+    case ConsoleStore::LockProblem::notAFile:
+        return QCoreApplication::translate(
+                   "ConsolePanel",
+                   "The saved console cannot be locked: %1 is not a file. What you enter stays here and is "
+                   "saved there once it can be locked")
+            .arg(problem.path);
+    case ConsoleStore::LockProblem::denied:
+        return QCoreApplication::translate(
+                   "ConsolePanel",
+                   "The saved console cannot be locked: permission to open %1 is denied. What you enter "
+                   "stays here and is saved there once it can be locked")
+            .arg(problem.path);
+    case ConsoleStore::LockProblem::failed:
+        break;
+    }
+    return QCoreApplication::translate(
+               "ConsolePanel",
+               "The saved console cannot be locked: %1. What you enter stays here and is saved there once "
+               "it can be locked")
+        .arg(problem.error);
+}
+
 } // namespace
 
 ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator& evaluator,
@@ -82,7 +117,7 @@ void ConsoleWorkspace::restoreOnce() {
         session.restoreConsoleState();
         if (textLength(document) == 0 && !session.consoleLog.isEmpty()) loadDocument(session.consoleLog);
         // Told once, by the first console that opens.
-        if (ConsoleStore* store = session.store())
+        if (ConsoleStore* store = session.store()) {
             if (const auto copy = store->takeDamagedCopy())
                 appendConsole(QStringLiteral("⚠︎ ") +
                                   QCoreApplication::translate("ConsolePanel",
@@ -91,6 +126,11 @@ void ConsoleWorkspace::restoreOnce() {
                                       .arg(*copy) +
                                   QStringLiteral("\n"),
                               look.red());
+            // Told once as well, by the console that opens while another process has the folder.
+            if (const auto problem = store->takeLockProblem())
+                appendConsole(QStringLiteral("⚠︎ ") + lockProblemText(*problem) + QStringLiteral("\n"),
+                              look.red());
+        }
     }
     addWelcomeIfEmpty();
     session.consoleHistoryIdx = session.consoleHistory.size();

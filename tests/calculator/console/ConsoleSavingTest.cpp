@@ -8,12 +8,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -806,4 +809,136 @@ TEST(ConsoleKill, TwoProcessesOfOneAccountKeepEveryLine) {
     left.sort();
     after.sort();
     EXPECT_EQ(after, left);
+}
+
+// A calculator starts while another copy of the program holds the console folder's lock, or while
+// a folder stands where the lock file goes. Its console comes at once, showing what was saved;
+// the wait is told once, naming the holder; the lines entered meanwhile reach the folder when the
+// holder lets go, and the next start shows every line.
+TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
+    const struct {
+        const char* name;
+        bool holder;
+    } cases[] = {{"another process holds the lock", true}, {"a folder stands in the lock's place", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("console");
+        SimDefaults defaults;
+        auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
+            store = std::make_shared<ConsoleStore>(folder);
+            auto ws =
+                std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
+            ws->restoreOnce();
+            return ws;
+        };
+        {
+            std::shared_ptr<ConsoleStore> store;
+            ScriptEvaluator evaluator;
+            ASSERT_TRUE(startConsole(store, evaluator)->consoleSubmit("a = 1"));
+        }
+        QProcess holder;
+        if (c.holder) {
+            holder.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {"--hold", folder + "/lock"});
+            ASSERT_TRUE(holder.waitForStarted());
+            QByteArray out;
+            while (!out.contains("held\n")) {
+                ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().constData();
+                out += holder.readAllStandardOutput();
+            }
+        } else {
+            ASSERT_TRUE(QFile::remove(folder + "/lock"));
+            ASSERT_TRUE(QDir().mkpath(folder + "/lock/inside"));
+        }
+
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        QElapsedTimer started;
+        started.start();
+        auto ws = startConsole(store, evaluator);
+        EXPECT_LT(started.elapsed(), 10000) << "the console waited for the lock";
+        EXPECT_EQ(blockSources(ws->document), QStringList{"a = 1"});
+        const QString shown = ws->document.toPlainText();
+        if (c.holder) {
+            EXPECT_TRUE(
+                shown.contains(QStringLiteral("in use by another process (pid %1)").arg(holder.processId())))
+                << shown.toStdString();
+        }
+        QEventLoop loop;
+        int taken = 0;
+        store->onLockTaken([&] {
+            ++taken;
+            loop.quit();
+        });
+        for (const char* line : {"b = 2", "c = 3", "d = 4"})
+            ASSERT_TRUE(ws->consoleSubmit(line));
+        EXPECT_FALSE(ws->document.toPlainText().contains("could not be saved"));
+        if (c.holder) {
+            EXPECT_EQ(taken, 0);
+            holder.closeWriteChannel();
+            ASSERT_TRUE(holder.waitForFinished(60000));
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+            guard.start(60000);
+            if (taken == 0) loop.exec();
+            EXPECT_EQ(taken, 1) << "the freed lock was not taken";
+        }
+        EXPECT_EQ(blockSources(ws->document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+        ws.reset();
+        store.reset();
+
+        ScriptEvaluator restarted;
+        auto again = startConsole(store, restarted);
+        EXPECT_EQ(blockSources(again->document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+        EXPECT_EQ(restarted.vars.value("d"), 4);
+        // The note is part of the document now, as the console's other notes are; it is not added again.
+        EXPECT_EQ(again->document.toPlainText().count("in use by another process"), c.holder ? 1 : 0);
+    }
+}
+
+// A copy of the program starts while another holds the console folder's lock, enters lines and is
+// killed before the lock frees: the next copy that has the lock makes its lines.
+TEST(ConsoleLock, LinesOfACopyKilledWhileItWaitedAreMadeByTheNextStart) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    SimDefaults defaults;
+    {
+        auto store = std::make_shared<ConsoleStore>(folder);
+        ScriptEvaluator evaluator;
+        ConsoleWorkspace ws(defaults, evaluator, ConsolePlotImages::none(), store);
+        ws.restoreOnce();
+        ASSERT_TRUE(ws.consoleSubmit("a = 1"));
+    }
+    QProcess holder;
+    holder.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {"--hold", folder + "/lock"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray held;
+    while (!held.contains("held\n")) {
+        ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().constData();
+        held += holder.readAllStandardOutput();
+    }
+    QProcess typist;
+    typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER),
+                 {folder, dir.filePath("prefs"), QStringLiteral("12000")});
+    ASSERT_TRUE(typist.waitForStarted());
+    typist.write("b = 2\nc = 3\nd = 4\n");
+    QByteArray out;
+    while (!out.contains("entered 3\n")) {
+        ASSERT_TRUE(typist.waitForReadyRead(60000)) << typist.readAllStandardError().constData();
+        out += typist.readAllStandardOutput();
+    }
+    ::kill(pid_t(typist.processId()), SIGKILL);
+    ASSERT_TRUE(typist.waitForFinished(60000));
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+
+    auto store = std::make_shared<ConsoleStore>(folder);
+    ScriptEvaluator evaluator;
+    ConsoleWorkspace next(defaults, evaluator, ConsolePlotImages::none(), store);
+    next.restoreOnce();
+    EXPECT_EQ(blockSources(next.document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+    EXPECT_EQ(evaluator.vars.value("d"), 4);
+    EXPECT_EQ(next.session.consoleHistory, (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
 }

@@ -5,14 +5,21 @@
 #include "platform/FileLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace tovrika;
 
@@ -48,6 +55,11 @@ Result<bool> save(ConsoleStore& store, const ConsoleState& now) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool isRegular(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void writeAll(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly) {
@@ -548,6 +560,123 @@ TEST_F(ConsoleStoreTest, ASaveThatCannotWaitIsMadeByTheNext) {
     }
     ASSERT_TRUE(save(store, blocks(3)).ok());
     EXPECT_EQ(reopened(copy()), blocks(3));
+}
+
+// Another copy of the program holds the folder's lock when this one starts: the start does not
+// wait. It shows the folder as it reads without the lock, keeps its saves, and when the holder
+// closes the lock makes them on top of what was saved meanwhile. The wait is told once, with the
+// process the lock file names (here this one: the holder is a lock of this process).
+TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItFrees) {
+    ConsoleState mine;
+    enterLine(mine, "a", 0);
+    {
+        ConsoleStore before(folder);
+        before.load();
+        ASSERT_TRUE(save(before, mine).ok());
+    }
+    auto other = std::make_unique<platform::FileLock>(folder + "/lock");
+    ASSERT_TRUE(other->acquire(0));
+
+    ConsoleStore store(folder);
+    QEventLoop loop;
+    int taken = 0;
+    store.onLockTaken([&] {
+        ++taken;
+        loop.quit();
+    });
+    QElapsedTimer started;
+    started.start();
+    EXPECT_TRUE(store.load()) << "the saved console reads without its lock";
+    EXPECT_LT(started.elapsed(), 10000) << "the start waited for the lock";
+    EXPECT_EQ(store.saved(), mine);
+    const auto problem = store.takeLockProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, ConsoleStore::LockProblem::held);
+    EXPECT_EQ(problem->holder, qint64(::getpid()));
+    EXPECT_EQ(problem->path, folder + "/lock");
+    EXPECT_FALSE(store.takeLockProblem()) << "told once";
+
+    for (int i = 1; i <= 3; ++i) {
+        enterLine(mine, QStringLiteral("a%1").arg(i), i);
+        EXPECT_EQ(save(store, mine).error().message, ConsoleStore::busyError());
+    }
+    for (const QString& name : QDir(folder).entryList({"journal-*", "snapshot-*"}, QDir::Files))
+        EXPECT_FALSE(readAll(folder + u'/' + name).contains("a1 = 1")) << "written under another's lock";
+    // Kept on disk beside them meanwhile, for the case this copy ends first.
+    const QStringList kept = QDir(folder).entryList({"kept-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(readAll(folder + u'/' + kept[0]).contains("a3 = 3"));
+
+    // The holder lets go, and another copy saves before this one hears of it.
+    other.reset();
+    {
+        ConsoleStore second(folder);
+        ASSERT_TRUE(second.load());
+        EXPECT_FALSE(second.takeLockProblem());
+        ConsoleState theirs = second.saved();
+        enterLine(theirs, "b", 7);
+        ASSERT_TRUE(save(second, theirs).ok());
+    }
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(60000);
+    if (taken == 0) loop.exec();
+    ASSERT_EQ(taken, 1) << "the freed lock was not taken";
+    EXPECT_EQ(sources(store.stored().log), (QStringList{"a = 0", "b = 7", "a1 = 1", "a2 = 2", "a3 = 3"}));
+    EXPECT_EQ(sources(reopened(copy()).log), sources(store.stored().log));
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
+
+    // Saves go on as usual.
+    enterLine(mine, "a4", 4);
+    ASSERT_TRUE(save(store, mine).ok());
+    EXPECT_EQ(sources(reopened(copy()).log).last(), QStringLiteral("a4 = 4"));
+}
+
+// Something else under a name the store uses: a FIFO would block the start for good (no writer
+// ever comes), a folder fails every save. Each is moved aside, never opened, and the store works as
+// with the name free.
+TEST_F(ConsoleStoreTest, WhatIsNotAFileUnderItsNamesIsMovedAside) {
+    const struct {
+        const char* file;
+        bool fifo;
+    } cases[] = {
+        {"journal-0.log", true}, {"journal-0.log", false}, {"snapshot-1.json", true},
+        {"lock", false},         {"lock", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.fifo ? "a FIFO as " : "a folder as ") + c.file;
+        const QString where = dir.filePath(QStringLiteral("case%1").arg(++n)), path = where + u'/' + c.file;
+        ASSERT_TRUE(QDir().mkpath(where));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << name;
+        else
+            ASSERT_TRUE(QDir().mkdir(path)) << name;
+        ConsoleStore store(where);
+        auto loaded = std::async(std::launch::async, [&store] { return store.load(); });
+        if (loaded.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << name << ": the start waits on it";
+            // A writer lets the blocked reader on.
+            ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+            loaded.wait();
+            continue;
+        }
+        EXPECT_FALSE(loaded.get()) << name;
+        EXPECT_FALSE(store.takeLockProblem()) << name;
+        ConsoleState s;
+        enterLine(s, "x", 1);
+        EXPECT_TRUE(save(store, s).ok()) << name;
+        const QFileInfo aside(path + ".not-a-file");
+        EXPECT_TRUE(c.fifo ? aside.exists() && !aside.isFile() && !aside.isDir() : aside.isDir())
+            << name << " is not kept aside";
+        if (c.file != QLatin1String("snapshot-1.json")) {
+            EXPECT_TRUE(isRegular(path)) << name << " is not made again as a file";
+        }
+        ConsoleStore again(where);
+        EXPECT_TRUE(again.load()) << name;
+        EXPECT_EQ(again.saved(), s) << name;
+    }
 }
 
 TEST_F(ConsoleStoreTest, AFolderThatCannotBeMadeIsNotUsed) {

@@ -3,7 +3,11 @@
 // (a formula block, every block evaluated again, the state saved), and prints "entered N" after
 // each. Its state is saved where the program saves it: a store folder and coalesced defaults.
 // Usage: tovrika_console_writer <store folder> <preferences folder> <journal bytes per snapshot>
+//        tovrika_console_writer --hold <lock file>
+//          takes the lock as a copy of the program does, prints "held", and keeps it until its
+//          standard input ends.
 #include "calculator/console/ConsoleWorkspace.h"
+#include "platform/FileLock.h"
 #include "platform/Services.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/linux/QtScheduler.h"
@@ -20,6 +24,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--hold")) {
+        platform::FileLock lock(args[2]);
+        if (!lock.acquire(60000)) return 3;
+        std::printf("held\n");
+        std::fflush(stdout);
+        char buffer[256];
+        while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        return 0;
+    }
     if (args.size() != 4) return 2;
     platform::linux_backend::QtScheduler scheduler;
     platform::linux_backend::FileDefaults defaults(args[2], QStringLiteral("com.kolbar.ostrevan-calculator"),
