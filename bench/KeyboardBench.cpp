@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <initializer_list>
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -67,6 +68,9 @@ Event keyDown(quint16 key) {
 // Keys of a word (U.S. positions).
 const quint16 kGhbdtn[] = {5, 4, 11, 2, 17, 45}; // ghbdtn -> привет, switched
 const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
+// "ok, z " then gjyzk: the letter after the English word waits for the word after it, which goes
+// to Russian and takes it along.
+const quint16 kGjyzk[] = {5, 38, 16, 6, 40};
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
@@ -85,7 +89,9 @@ void BM_LetterKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LetterKey);
 
-template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists) {
+template <std::size_t N>
+void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists,
+             std::initializer_list<quint16> before = {}) {
     World world(userLists);
     AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.synthesizer, world.sources.get(),
                           services().find<Sounds>());
@@ -93,6 +99,8 @@ template <std::size_t N> void wordEnd(benchmark::State& state, const quint16 (&k
     for (auto _ : state) {
         state.PauseTiming();
         world.drain();
+        for (quint16 k : before)
+            switcher.handleKeyDown(keyDown(k), k, 0);
         for (quint16 k : keys)
             switcher.handleKeyDown(keyDown(k), k, 0);
         state.ResumeTiming();
@@ -109,9 +117,13 @@ void BM_WordEndKept(benchmark::State& state) {
 void BM_WordEndSwitchedWithUserLists(benchmark::State& state) {
     wordEnd(state, kGhbdtn, true);
 }
+void BM_WordEndSwitchedWithShortWordBefore(benchmark::State& state) {
+    wordEnd(state, kGjyzk, false, {31, 40, 43, KeyCode::Space, 6, KeyCode::Space}); // "ok, z "
+}
 BENCHMARK(BM_WordEndSwitched);
 BENCHMARK(BM_WordEndKept);
 BENCHMARK(BM_WordEndSwitchedWithUserLists);
+BENCHMARK(BM_WordEndSwitchedWithShortWordBefore);
 
 } // namespace
 

@@ -114,6 +114,8 @@ constexpr quint64 kChordMask = EventFlags::Control | EventFlags::Option | EventF
 constexpr double kIdleTimeout = 3.0;
 constexpr double kLayoutSettlePause = 0.015;
 constexpr quint16 kDotKey = 47;
+// Short words kept Latin after English that can wait for the next word; a longer run is no Russian.
+constexpr std::size_t kMaxKeptShort = 3;
 const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
 const QChar dq = u'"';
 
@@ -278,8 +280,9 @@ void AutoSwitcher::resetWord() {
 // The modes, and what the words before tell about the one being typed.
 void AutoSwitcher::clearModes() {
     inSlashCommand_ = inFlagToken_ = inEmail_ = false;
-    tokenIsName_ = previousKeptEnglish_ = false;
+    tokenIsName_ = previousKeptEnglish_ = previousEndedSentence_ = false;
     shortSwitch_.reset();
+    keptShort_.clear();
 }
 
 QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
@@ -437,22 +440,42 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     if (buffer_.empty()) return false;
     if (inSlashCommand_ || inFlagToken_) {
         shortSwitch_.reset();
-        previousKeptEnglish_ = false;
+        keptShort_.clear();
+        previousKeptEnglish_ = previousEndedSentence_ = false;
         keysSinceWordEnd_ = 0;
         return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
     }
-    shortListSwitch_ = false;
-    std::optional<ShortSwitch> shortSwitch;
-    const bool result = decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
-                        tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
-    // What this word tells about the next one.
-    if (result && shortListSwitch_ && terminator && lastCommittedWord_)
-        shortSwitch = ShortSwitch{lastCommittedWord_->altChars, lastCommittedWord_->visibleChars, *terminator,
-                                  lastCommittedWord_->altSource};
-    shortSwitch_ = shortSwitch;
-    previousKeptEnglish_ = !result && l.currentLang == Language::english;
+    shortListSwitch_ = shortKeptAfterEnglish_ = false;
+    // Short words kept Latin go to Russian in the retype of the word that follows them directly;
+    // after anything else in between they stay as they are.
+    if (keysSinceWordEnd_ != int(buffer_.size()) + 1 || l.currentLang != Language::english)
+        keptShort_.clear();
+    const bool switched = decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
+                          tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
     keysSinceWordEnd_ = 0;
-    return result;
+
+    // What this word tells about the next one.
+    std::optional<WordBefore> shortSwitch;
+    if (switched && shortListSwitch_ && terminator && lastCommittedWord_)
+        shortSwitch = WordBefore{lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, *terminator};
+    shortSwitch_ = shortSwitch;
+    // A letter or two kept Latin for the English word before wait for the next word, after the run of
+    // such words they follow. A mark after them or any end but a space closes the phrase. A capital
+    // there starts a Russian sentence only after an English one; inside a sentence it is a Latin
+    // letter or key name ("plan B", "Ctrl D").
+    const char32_t last = buffer_.back().character;
+    if (!switched && shortKeptAfterEnglish_ && terminator == QStringLiteral(" ") && last != U',' &&
+        last != U'.' && (shiftedLetterCount_ == 0 || previousEndedSentence_) && lastCommittedWord_) {
+        if (keptShort_.size() >= kMaxKeptShort) keptShort_.clear();
+        keptShort_.push_back(WordBefore{lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, " "});
+    } else {
+        keptShort_.clear();
+    }
+    previousKeptEnglish_ = !switched && l.currentLang == Language::english;
+    previousEndedSentence_ =
+        previousKeptEnglish_ && (last == U'.' || terminator == QStringLiteral(".") ||
+                                 terminator == QStringLiteral("!") || terminator == QStringLiteral("?"));
+    return switched;
 }
 
 // A key that types a character: it joins the word, starts a token or an address, or ends the word.
@@ -553,7 +576,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         !acronym && readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
         platform::log(kPrefix + "word after a short-word switch reads as English alt=" + dq + logged(alt) +
                       dq + " — switching back");
-        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, &*shortSwitch_);
+        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, {*shortSwitch_});
     }
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
@@ -561,8 +584,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         if (altLang == Language::russian && coreEnd + 1 == buffer_.size())
             if (const auto whole = otherForm(0, buffer_.size(), altSource))
                 if (markReadsAsLetter(alt, fromChars(*whole), forcedRussian))
-                    return performSwitch(typedWord, applyCase(*whole), terminator, currentSource, altSource);
-        return performSwitch(typedWord, altWord, terminator, currentSource, altSource);
+                    return performSwitch(typedWord, applyCase(*whole), terminator, currentSource, altSource,
+                                         keptShort_);
+        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, keptShort_);
     };
 
     if (listedForSwitch(alt, altLang, forcedRussian, forcedEnglish)) return doSwitch();
@@ -592,7 +616,8 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     return false;
 }
 
-// A known word of the other layout whose last letter arrived as "," or "." (the keys of б and ю).
+// A known word of the other layout whose last letter arrived as "," or "." (the keys of б and ю); the
+// short words kept before it go with it.
 bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& terminator,
                                               const Source& currentSource, const Source& altSource,
                                               Language altLang) {
@@ -607,7 +632,7 @@ bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& term
     platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
                   " (trailing punct as letter) — switching");
     return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                         currentSource, altSource);
+                         currentSource, altSource, keptShort_);
 }
 
 // The user's never list wins over everything; a word that is fine as typed stays.
@@ -633,9 +658,10 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
         if (forcedRussian.contains(alt)) return says("user forced-RU word", "switching");
         if (!russianCommonWords().contains(alt)) return false;
         // A letter or two right after an English word are far more often English too ("list b.",
-        // "size 4 kb") than a Russian preposition.
+        // "size 4 kb") than a Russian preposition, unless the next word goes to Russian: they wait
+        // for it.
         if (alt.size() < 3) {
-            if (previousKeptEnglish_) return false;
+            if (previousKeptEnglish_) return shortKeptAfterEnglish_ = true, false;
             shortListSwitch_ = true;
         }
         return says("common-word match", "switching EN→RU");
@@ -651,21 +677,24 @@ const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
                                  const std::optional<QString>& terminator, const Source& currentSource,
-                                 const Source& altSource, const ShortSwitch* before) {
+                                 const Source& altSource, const std::vector<WordBefore>& before) {
     if (terminator)
         lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
     else
         lastCommittedWord_.reset();
     const QString end = terminator.value_or(QString());
     int deleteCount = int(buffer_.size());
-    QString text = altWord + end, undoText = originalWord + end;
-    // The word before and its terminator go back to what was typed in the same retype.
-    if (before) {
-        deleteCount += characterCount(before->visible) + characterCount(before->terminator);
-        text = before->typed + before->terminator + text;
-        undoText = before->visible + before->terminator + undoText;
-        shortSwitch_.reset();
+    QString text, undoText;
+    // The words before, each with its terminator, are deleted and typed again in the same retype.
+    for (const WordBefore& w : before) {
+        deleteCount += characterCount(w.visible) + characterCount(w.terminator);
+        text += w.other + w.terminator;
+        undoText += w.visible + w.terminator;
     }
+    if (!before.empty())
+        platform::log(kPrefix + "retyping " + QString::number(before.size()) + " word(s) before with it");
+    text += altWord + end;
+    undoText += originalWord + end;
     // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
     // or moved the focus, so deleting back from the caret would hit other text.
     queueRetype(deleteCount, altSource, text, undoText, currentSource, terminator.has_value());
@@ -753,7 +782,8 @@ void AutoSwitcher::performUndo(const PendingUndo& undo) {
 bool AutoSwitcher::runConvertChain() {
     // The user's conversion overrides what the words before said about the next one.
     shortSwitch_.reset();
-    previousKeptEnglish_ = false;
+    keptShort_.clear();
+    previousKeptEnglish_ = previousEndedSentence_ = false;
     return forceConvertBuffer() || convertLastCommittedWord() || consumePendingUndoIfAny();
 }
 

@@ -86,13 +86,13 @@ private:
     using Source = platform::InputSourceRef;
     using Chars = std::vector<char32_t>;
 
-    // A word that only the short-word list switched to Russian, kept until the next word ends: if
-    // that one reads as English, the switch was false and both go back.
-    struct ShortSwitch {
-        QString typed;   // as the user typed it, cased
-        QString visible; // as the switch left it
+    // A word whose layout one word alone cannot tell, kept until the next word ends and retyped with
+    // it when that one decides: a short-word switch the next word shows to be English goes back; a
+    // letter or two kept Latin after English go to Russian when the next word does.
+    struct WordBefore {
+        QString visible; // as it stands in the document, cased
+        QString other;   // the same keys in the other layout, cased
         QString terminator;
-        Source typedSource;
     };
 
     // The two layouts of a word: the current one, the other one, and which is English.
@@ -115,10 +115,10 @@ private:
                       const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
     bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
                          const QSet<QString>& forcedEnglish);
-    // With `before`, the short-word switch before this word is taken back in the same retype.
+    // The words `before` this one, in order, are retyped as their other forms in the same retype.
     bool performSwitch(const QString& originalWord, const QString& altWord,
                        const std::optional<QString>& terminator, const Source& currentSource,
-                       const Source& altSource, const ShortSwitch* before = nullptr);
+                       const Source& altSource, const std::vector<WordBefore>& before = {});
     bool forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
                                const Source& altSource, Language currentLang);
     bool handleEmailAtSign(const Source& englishSource, Language currentLang);
@@ -152,11 +152,18 @@ private:
     bool tokenIsName_ = false;
     // The word before this one stayed as typed with the English layout current.
     bool previousKeptEnglish_ = false;
+    // ...and ended its sentence ("Thanks." "Done!").
+    bool previousEndedSentence_ = false;
     // Set by the decision when the short-word list alone switches the word.
     bool shortListSwitch_ = false;
-    std::optional<ShortSwitch> shortSwitch_;
-    // Key-downs since the last word end; the short switch can be taken back only when they are
-    // exactly the next word and its end.
+    std::optional<WordBefore> shortSwitch_;
+    // Set by the decision when the short-word list would switch the word but the English word before
+    // keeps it Latin.
+    bool shortKeptAfterEnglish_ = false;
+    // The run of such words right before the one being typed, oldest first.
+    std::vector<WordBefore> keptShort_;
+    // Key-downs since the last word end; a word before is retyped with this one only when they are
+    // exactly this word and its end.
     int keysSinceWordEnd_ = 0;
     // Queued retypes hold this weakly and do nothing once the switcher is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

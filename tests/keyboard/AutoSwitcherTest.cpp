@@ -168,6 +168,44 @@ TEST_F(NamesAndShortWordsTest, ShortWordsNextToEnglish) {
         run(r);
 }
 
+// A letter or two after an English word wait for the word after them: when that one goes to
+// Russian they go with it, in one retype; otherwise they stay as typed.
+TEST_F(NamesAndShortWordsTest, ShortWordsGoToRussianWithTheNextWord) {
+    const KeyRun runs[] = {
+        {"pronoun after a known word and comma", "ok, z gjyzk ", "ok, я понял ", "xkb:ru"},
+        {"particle after a scored word", "thanks, yt yflj ", "thanks, не надо ", "xkb:ru"},
+        {"next word ends on the period key", "ok, z pyf. ", "ok, я знаю ", "xkb:ru"},
+        {"two short words wait together", "ok, z yt pyf. ", "ok, я не знаю ", "xkb:ru"},
+        {"next word ended by Return", "ok, z gjyzk\n", "ok, я понял\n", "xkb:ru"},
+        {"capital after an English sentence", "Ok. Z gjyzk ", "Ok. Я понял ", "xkb:ru"},
+        {"capital after an English exclamation", "Done! Yt pyf. ", "Done! Не знаю ", "xkb:ru"},
+        {"then the phrase goes on", "fine, yt pyf. xnj crfpfnm ", "fine, не знаю что сказать ", "xkb:ru"},
+        // What stays as typed.
+        {"letter and period, then English", "list b. then ", "list b. then ", "xkb:us"},
+        {"letter, then English", "plan b then lunch ", "plan b then lunch ", "xkb:us"},
+        {"digit and letter, then English", "room 4b then lunch ", "room 4b then lunch ", "xkb:us"},
+        {"two letters after a number", "size 4 kb ", "size 4 kb ", "xkb:us"},
+        {"a mark after the letter ends the phrase", "list b. ghbdtn ", "list b. привет ", "xkb:ru"},
+        {"a second space is not retyped over", "ok, z  gjyzk ", "ok, z  понял ", "xkb:ru"},
+        {"capital letter inside a sentence", "press Ctrl D ujnjdj ", "press Ctrl D готово ", "xkb:ru"},
+        {"capital letter after a comma", "Ok, Z gjyzk ", "Ok, Z понял ", "xkb:ru"},
+        {"name before the word", "ls t2 ghbdtn ", "ls t2 привет ", "xkb:ru"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+}
+
+// The short word and the word after it are one retype, which undo reverses whole.
+TEST_F(NamesAndShortWordsTest, ShortWordWithTheNextIsOneRetype) {
+    run({"together", "ok, z gjyzk ", "ok, я понял ", "xkb:ru"});
+    EXPECT_EQ(pops(), 1);
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "z gjyzk ");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 8);
+    ASSERT_TRUE(switcher->lastCommittedWord());
+    EXPECT_EQ(switcher->lastCommittedWord()->visibleChars, "понял");
+}
+
 // Taking the switch back is one retype of both words, which undo reverses whole.
 TEST_F(NamesAndShortWordsTest, SwitchBackIsOneRetype) {
     run({"taken back", "b then ", "b then ", "xkb:us"});

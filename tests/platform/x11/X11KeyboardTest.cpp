@@ -154,6 +154,8 @@ quint8 keycodeFor(QChar c) {
     static const quint8 codes[] = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41,
                                    42, 43, 44, 45, 46, 47, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60};
     if (c == ' ') return 65;
+    if (c >= '1' && c <= '9') return quint8(10 + c.unicode() - '1');
+    if (c == '0') return 19;
     qsizetype i = latin.indexOf(c);
     if (i < 0) i = cyrillic.indexOf(c);
     return i < 0 ? 0 : codes[i];
@@ -179,6 +181,16 @@ std::vector<Typist::Stroke> strokesForLines(const QString& keys, QRandomGenerato
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     return out;
+}
+
+// The server repeats a key held past its delay; a loaded machine can stretch a stroke's hold that far
+// (xdotool or the typist's thread sleeping late), which no person typing at this pace would do.
+void stopAutoRepeat(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &off);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
 }
 
 // A sentence and its Return.
@@ -701,6 +713,84 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
     EXPECT_EQ(exact, words);
     // The typing did reach into the retypes.
     EXPECT_GT(heldBack, 0);
+}
+
+// Sentences that mix English and Russian typed key by key as a person types, from the server's own
+// keyboard and from the XTEST device: a letter or two after an English word go to Russian with the
+// word after them when that one does, and stay as typed when English or nothing follows.
+TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    struct Device {
+        const char* name;
+        std::function<bool(const std::vector<Typist::Stroke>&)> type; // true once all is sent
+        bool layoutKnown; // xdotool types each key in the first group, so no layout is left behind
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             typist.start(strokes);
+             return settle([&] { return typist.done(); }, 60);
+         },
+         true},
+        {"the XTEST device",
+         [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes), 60); },
+         false},
+    };
+    struct Sentence {
+        const char* text;
+        const char* layout;
+    };
+    const Sentence sentences[] = {
+        {"ok, я понял", "xkb:ru"},
+        {"thanks, не надо", "xkb:ru"},
+        {"ok, я не знаю", "xkb:ru"},
+        {"see you, я тут", "xkb:ru"},
+        {"fine, не знаю что сказать", "xkb:ru"},
+        {"list b. then", "xkb:us"},
+        {"plan b then lunch", "xkb:us"},
+        {"room 4b then lunch", "xkb:us"},
+        {"ls t2.txt then lunch", "xkb:us"},
+        {"hello как дела", "xkb:ru"},
+    };
+    const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    stopAutoRepeat(session.display());
+    startTap(true);
+    for (const Device& device : devices) {
+        int words = 0, exact = 0;
+        for (const Sentence& s : sentences) {
+            const QString meant = QString::fromUtf8(s.text);
+            SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed) + ": " + s.text);
+            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+            clearWindow();
+            const int returnsBefore = returnsSeen();
+            ASSERT_TRUE(device.type(strokesFor(meant, random)));
+            const bool arrived = settle(
+                [&] {
+                    readWindow();
+                    return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
+                },
+                5);
+            readWindow();
+            EXPECT_TRUE(arrived) << "got \"" << text.toStdString() << "\"";
+            const QStringList want = meant.split(' '), got = text.split(' ');
+            for (qsizetype i = 0; i < want.size(); ++i, ++words)
+                if (i < got.size() && got[i] == want[i]) ++exact;
+            if (device.layoutKnown) {
+                EXPECT_EQ(current().toStdString(), s.layout);
+            }
+            EXPECT_TRUE(settle([&] { return returnsSeen() > returnsBefore; }, 5));
+            EXPECT_EQ(returnsSeen(), returnsBefore + 1);
+        }
+        std::printf("short words after English, %s (seed %u): %d of %d words exact\n", device.name, seed,
+                    exact, words);
+        EXPECT_EQ(exact, words) << device.name;
+    }
 }
 
 // The convert hotkey with nothing selected, held as a person holds it, converts the word being
