@@ -35,7 +35,7 @@ void BM_RecogniseInvalidLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RecogniseInvalidLine)->Unit(benchmark::kMillisecond);
 
-// One element with n attributes: read up to the work the text's length allows, refused past it.
+// One element with n attributes: read in time linear in n.
 void BM_XmlAttributes(benchmark::State& state) {
     QString text = QStringLiteral("<r><e");
     for (int k = 0; k < state.range(0); ++k)
@@ -44,7 +44,7 @@ void BM_XmlAttributes(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(DocumentFormatter::checkXML(text));
 }
-BENCHMARK(BM_XmlAttributes)->Arg(300)->Arg(4096)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlAttributes)->Arg(300)->Arg(4096)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ShownTwoMegabyteLine(benchmark::State& state) {
     const QString text = QString::fromLatin1(deepJson());

@@ -8,7 +8,9 @@
           clearAll: 'Clear', opened: 'Opened %1', unreadable: 'This file could not be read as a workbook',
           noBridge: 'Files can only be opened and saved inside the calculator',
           tooManyCells: 'This workbook has %1 cells (rows × columns: %2 × %3); the page holds at most %4, so it was not opened',
+          tooManyRows: 'This workbook has %1 rows; the page holds at most %2, so it was not opened',
           tooMuchWork: 'The formulas of this workbook read more than %1 cells in all, so the page stopped there: the cells it did not compute show #LIMIT!',
+          tooLargeRange: 'A formula of this workbook reads more than %1 cells in one range or %2 cells in all, so the page did not compute it: it shows #REF!',
           tooManyBytes: 'This file has %1 MB; the page opens at most %2 MB, so it was not opened',
           setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
           saveAside: 'Save set-aside copy…' },
@@ -16,7 +18,9 @@
           addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
           unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
           tooManyCells: 'В этой книге %1 ячеек (строк × столбцов: %2 × %3); страница вмещает не больше %4, поэтому книга не открыта',
+          tooManyRows: 'В этой книге %1 строк; страница вмещает не больше %2, поэтому книга не открыта',
           tooMuchWork: 'Формулы этой книги читают больше %1 ячеек в сумме, поэтому страница остановилась: невычисленные ячейки показывают #LIMIT!',
+          tooLargeRange: 'Формула этой книги читает больше %1 ячеек в одном диапазоне или %2 ячеек в сумме, поэтому страница её не вычислила: она показывает #REF!',
           tooManyBytes: 'Этот файл занимает %1 МБ; страница открывает не больше %2 МБ, поэтому он не открыт',
           setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
           saveAside: 'Сохранить отложенную копию…' }
@@ -30,8 +34,10 @@
   var SHOWING = 'tovrika.spreadsheet.showing', ASIDE = 'tovrika.spreadsheet.setAside';
   var MARK = SHOWING + '.' + Date.now().toString(36) + Math.random().toString(36).slice(2);
   // What the grid can hold: it makes elements for every cell, so 50,000 cells already take seconds
-  // to show and far more grow the page by gigabytes until it stops. A larger workbook is refused.
-  var MAX_CELLS = 50000, MAX_BYTES = 8 * 1024 * 1024;
+  // to show and far more grow the page by gigabytes until it stops. Each row costs more than its
+  // cells, and more the more rows there are: 5,000 rows took 4 s, 10,000 took 9 s and 20,000 took
+  // 29 s on a busy machine, and a column of 50,000 stopped the page. A larger workbook is refused.
+  var MAX_CELLS = 50000, MAX_ROWS = 10000, MAX_BYTES = 8 * 1024 * 1024;
   var lang = String(window.OST_LANG || 'en').toLowerCase().split(/[-_]/)[0];
   var T = TEXTS[lang] || TEXTS.en;
   document.documentElement.lang = TEXTS[lang] ? lang : 'en';
@@ -54,7 +60,8 @@
     data.forEach(function (r) { cols = Math.max(cols, r.length); });
     return { cols: cols, rows: data.length };
   }
-  function cellCount(data) { var d = dimensions(data); return d.cols * d.rows; }
+  // Whether the grid holds a workbook of these dimensions.
+  function fits(d) { return d.rows * d.cols <= MAX_CELLS && d.rows <= MAX_ROWS; }
 
   // The workbook padded towards an empty grid's 10 by 30 cells, but only as far as the grid still
   // holds: a long workbook gets fewer empty columns, never more cells than a workbook may have.
@@ -139,7 +146,7 @@
     setAsideNow = setAsideStopped(stoppedMarks);
     if (setAsideNow) return emptyGrid(10, 30);
     var data = stored();
-    if (cellCount(trimmed(data)) <= MAX_CELLS) return data;
+    if (fits(dimensions(trimmed(data)))) return data;
     try {
       var kept = localStorage.getItem(STORE);
       if (kept !== null) {
@@ -201,8 +208,13 @@
   function endWork() {
     var ended = work;
     work = null;
-    if (ended && ended.over)
-      status(T.tooMuchWork.replace('%1', SheetFormula.MAX_WORK.toLocaleString(lang)), true);
+    if (!ended) return;
+    var said = [];
+    if (ended.refused)
+      said.push(T.tooLargeRange.replace('%1', SheetFormula.MAX_RANGE.toLocaleString(lang))
+        .replace('%2', SheetFormula.MAX_CELLS.toLocaleString(lang)));
+    if (ended.over) said.push(T.tooMuchWork.replace('%1', SheetFormula.MAX_WORK.toLocaleString(lang)));
+    if (said.length) status(said.join(' '), true);
   }
   // The grid keeps, for each cell, the list of formulas to recalculate when it changes; a set
   // beside each list keeps adding to it linear. A list the grid replaced gets a new set.
@@ -296,7 +308,8 @@
     var text = String(base64), bytes;
     // Three base64 characters for every four bytes.
     if (text.length / 4 * 3 > MAX_BYTES) {
-      status(T.tooManyBytes.replace('%1', (text.length / 4 * 3 / 1048576).toFixed(1))
+      // Rounded up, so a file just over the limit does not read as the limit.
+      status(T.tooManyBytes.replace('%1', (Math.ceil(text.length / 4 * 3 / 1048576 * 10) / 10).toFixed(1))
         .replace('%2', String(MAX_BYTES / 1048576)), true);
       return;
     }
@@ -308,6 +321,11 @@
       if (cells > MAX_CELLS) {
         status(T.tooManyCells.replace('%1', cells.toLocaleString(lang)).replace('%2', size.rows.toLocaleString(lang))
           .replace('%3', size.cols.toLocaleString(lang)).replace('%4', MAX_CELLS.toLocaleString(lang)), true);
+        return;
+      }
+      if (size.rows > MAX_ROWS) {
+        status(T.tooManyRows.replace('%1', size.rows.toLocaleString(lang)).replace('%2', MAX_ROWS.toLocaleString(lang)),
+          true);
         return;
       }
       load(data);

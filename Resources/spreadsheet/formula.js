@@ -415,6 +415,8 @@
           var size = (node.x2 - node.x1 + 1) * (node.y2 - node.y1 + 1);
           if (size > MAX_RANGE || size > budget.cells) {
             budget.refused++;
+            // The page says why the cell shows "#REF!".
+            if (budget.work) budget.work.refused = true;
             return REF;
           }
           if (!spend(budget.work, size)) return LIMIT;
@@ -477,9 +479,10 @@
 
   // The work shared by formulas computed in one go. With `cells`, formula values are kept across
   // them too, for as long as no cell text changes: a chain of formulas is then computed once, not
-  // once for every formula that reaches it.
+  // once for every formula that reaches it. `over` says the bound on all of them was reached,
+  // `refused` that a range was larger than one formula may read.
   function newWork(keepValues) {
-    return { cells: MAX_WORK, over: false, values: keepValues ? Object.create(null) : null };
+    return { cells: MAX_WORK, over: false, refused: false, values: keepValues ? Object.create(null) : null };
   }
 
   // Evaluates `expression` (a formula with its "=") as the formula of cell (x, y) over the grid
@@ -532,6 +535,8 @@
     evaluate: function (data, expression, x, y, work) { return display(evaluate(data, expression, x, y, work)); },
     work: newWork,
     MAX_WORK: MAX_WORK,
+    MAX_RANGE: MAX_RANGE,
+    MAX_CELLS: MAX_CELLS,
     references: references,
     cellName: cellName
   });

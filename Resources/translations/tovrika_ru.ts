@@ -1995,12 +1995,12 @@
         <translation>Вложенность JSON глубже %1 уровней</translation>
     </message>
     <message>
-        <source>An XML element has too many attributes to check in a text of this length</source>
-        <translation>У элемента XML слишком много атрибутов, чтобы проверить их в тексте такой длины</translation>
-    </message>
-    <message>
         <source>Working…</source>
         <translation>Обработка…</translation>
+    </message>
+    <message>
+        <source>%1 has %2 MB; the viewer opens files of at most %3 MB</source>
+        <translation>%1 занимает %2 МБ; просмотрщик открывает файлы не больше %3 МБ</translation>
     </message>
     <message>
         <source>long lines shortened here (read-only); Copy takes the whole text</source>

@@ -2,11 +2,11 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace tovrika {
@@ -92,94 +93,142 @@ std::optional<QStringList> safePieces(const QString& path) {
     return out;
 }
 
-// The archive's links, made once every file and folder is in place. Each is followed as the
-// system follows it, through the others, and must end under the top folder; a folder it passes
-// through must be in the tree. Each link is walked once, so the work stays in proportion to the
-// archive.
-class LinkTree {
+// The unpacked tree as the archive made it: a node for each path, found from its folder by name,
+// so a path costs its own length however deep it lies. The links are made last, once every file
+// and folder is in place: each is followed as the system follows it, through the others, and must
+// end under the top folder, passing only through folders of the tree. Each link is followed once.
+class EntryTree {
 public:
-    explicit LinkTree(QByteArray root) : root_(std::move(root)) {}
+    enum class Kind : quint8 { absent, folder, file, link };
+    // The folder unpacked into; the top folder is its only child.
+    static constexpr int base = 0;
 
-    bool contains(const QString& rel) const { return targets_.contains(rel); }
-    void add(const QString& rel, const QString& target) {
-        targets_.insert(rel, target);
-        order_.append(rel);
+    EntryTree() { nodes_.push_back({-1, Kind::folder, {}}); }
+
+    int size() const { return int(nodes_.size()); }
+    Kind kind(int node) const { return nodes_[std::size_t(node)].kind; }
+    // The child of `folder` named `name`, or -1.
+    int find(int folder, QByteArrayView name) const {
+        return children_.value({folder, QByteArray::fromRawData(name.data(), name.size())}, -1);
     }
-    const QStringList& order() const { return order_; }
-    const QString& target(const QString& rel) const { return *targets_.constFind(rel); }
+    // The child, made with `kind` when it is new; an existing one takes `kind` unless it is absent.
+    int add(int folder, const QByteArray& name, Kind kind) {
+        int node = find(folder, name);
+        if (node < 0) {
+            node = size();
+            nodes_.push_back({folder, kind, name});
+            children_.insert({folder, name}, node);
+        } else if (nodes_[std::size_t(node)].kind == Kind::absent) {
+            nodes_[std::size_t(node)].kind = kind;
+        }
+        return node;
+    }
+    void addLink(int node, QByteArray target) {
+        nodes_[std::size_t(node)].kind = Kind::link;
+        nodes_[std::size_t(node)].target = int(targets_.size());
+        targetBytes_ += target.size();
+        targets_.push_back(std::move(target));
+        order_.push_back(node);
+    }
+    qint64 targetBytes() const { return targetBytes_; }
+    const std::vector<int>& links() const { return order_; }
+    const QByteArray& target(int link) const {
+        return targets_[std::size_t(nodes_[std::size_t(link)].target)];
+    }
+    // The node's path from the folder unpacked into, as the system names it.
+    QByteArray path(int node) const {
+        QByteArrayList pieces;
+        for (; node != base; node = nodes_[std::size_t(node)].parent)
+            pieces.prepend(nodes_[std::size_t(node)].name);
+        return pieces.join('/');
+    }
 
-    // Where the link at `rel` leads, as pieces from the top folder; nullopt when it leaves it,
-    // passes through something that is no folder, or goes round or through too many links, and
-    // `fault()` then says which.
-    std::optional<QStringList> resolve(const QString& rel) {
+    // Where the link leads; nullopt when it leaves the top folder, passes through something that
+    // is no folder, or goes round or through too many links, and `fault()` then says which.
+    std::optional<int> resolve(int link) {
         int hops = 0;
         fault_ = QStringLiteral("a link out of the folder: ");
         // Opening the link follows the link itself first.
-        return resolve(rel, BundleInstaller::maxLinkHops - 1, hops);
+        return resolve(link, BundleInstaller::maxLinkHops - 1, hops);
     }
     const QString& fault() const { return fault_; }
 
 private:
-    // `hopsLeft` is how many links the walk may pass through after `rel`; `hops` says how many it did.
-    std::optional<QStringList> resolve(const QString& rel, int hopsLeft, int& hops) {
-        if (const auto it = done_.constFind(rel); it != done_.cend()) {
-            if (it->second > hopsLeft) return tooMany();
-            hops = it->second;
-            return it->first;
+    struct Node {
+        int parent;
+        Kind kind;
+        QByteArray name;
+        int target = -1;   // links: the index of their target
+        int resolved = -1; // links once followed: where they lead
+        int hops = 0;      // and through how many links after their own
+        bool walking = false;
+    };
+
+    // `hopsLeft` is how many links the walk may pass through after `link`; `hops` says how many it did.
+    std::optional<int> resolve(int link, int hopsLeft, int& hops) {
+        if (const Node& n = nodes_[std::size_t(link)]; n.resolved >= 0) {
+            if (n.hops > hopsLeft) return tooMany();
+            hops = n.hops;
+            return n.resolved;
         }
-        if (hopsLeft < 0 || walking_.contains(rel)) return tooMany();
-        walking_.insert(rel);
-        QStringList at = rel.split(QLatin1Char('/'));
-        at.removeLast();
-        // `here` is `at` joined, kept step by step so that each piece costs its own length.
-        QString here = at.join(QLatin1Char('/'));
-        const QStringList pieces = targets_.value(rel).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (hopsLeft < 0 || nodes_[std::size_t(link)].walking) return tooMany();
+        nodes_[std::size_t(link)].walking = true;
+        int at = nodes_[std::size_t(link)].parent;
+        const QByteArray way = target(link);
+        const auto isSlash = [&](qsizetype i) { return way[i] == '/'; };
         int used = 0;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const QString& p = pieces[i];
-            if (p == QLatin1String(".")) continue;
-            if (p == QLatin1String("..")) {
-                if (at.size() <= 1) return std::nullopt;
-                here.chop(at.takeLast().size() + 1);
+        for (qsizetype from = 0; from < way.size();) {
+            if (isSlash(from)) {
+                ++from;
                 continue;
             }
-            at.append(p);
-            here += QLatin1Char('/') + p;
-            if (targets_.contains(here)) {
+            qsizetype to = way.indexOf('/', from);
+            if (to < 0) to = way.size();
+            const QByteArrayView piece(way.constData() + from, to - from);
+            from = to;
+            while (from < way.size() && isSlash(from))
+                ++from;
+            const bool last = from == way.size();
+            if (piece == ".") continue;
+            if (piece == "..") {
+                if (nodes_[std::size_t(at)].parent == base) return std::nullopt;
+                at = nodes_[std::size_t(at)].parent;
+                continue;
+            }
+            const int next = find(at, piece);
+            if (next >= 0 && kind(next) == Kind::link) {
                 int inner = 0;
-                const auto through = resolve(here, hopsLeft - used - 1, inner);
+                const auto through = resolve(next, hopsLeft - used - 1, inner);
                 if (!through) return std::nullopt;
                 used += inner + 1;
                 at = *through;
-                here = at.join(QLatin1Char('/'));
                 continue;
             }
-            struct stat st {};
-            const bool last = i + 1 == pieces.size();
-            if (!last && (lstat((root_ + '/' + QFile::encodeName(here)).constData(), &st) != 0 ||
-                          !S_ISDIR(st.st_mode))) {
+            if (!last && (next < 0 || kind(next) != Kind::folder)) {
                 fault_ = QStringLiteral("a link through something that is no folder: ");
                 return std::nullopt;
             }
+            at = next >= 0 ? next : add(at, piece.toByteArray(), Kind::absent);
         }
-        walking_.remove(rel);
-        hops = used;
-        done_.insert(rel, {at, used});
+        Node& n = nodes_[std::size_t(link)];
+        n.walking = false;
+        n.resolved = at;
+        n.hops = hops = used;
         return at;
     }
 
-    std::optional<QStringList> tooMany() {
+    std::optional<int> tooMany() {
         fault_ = QStringLiteral("a link that goes round or through more than %1 links: ")
                      .arg(BundleInstaller::maxLinkHops);
         return std::nullopt;
     }
 
-    QByteArray root_;
+    std::vector<Node> nodes_;
+    QHash<std::pair<int, QByteArray>, int> children_;
+    std::vector<QByteArray> targets_;
+    std::vector<int> order_;
+    qint64 targetBytes_ = 0;
     QString fault_;
-    QHash<QString, QString> targets_;
-    QStringList order_;
-    QSet<QString> walking_;
-    QHash<QString, std::pair<QStringList, int>> done_;
 };
 
 // A name or link target the system would refuse to make: kept no longer than its path limit.
@@ -187,30 +236,53 @@ bool overPathLimit(qsizetype bytes) {
     return bytes >= PATH_MAX;
 }
 
-// Reads the records of a pax header ("<len> key=value\n"). False when a path or link target is
-// longer than the system's path limit.
-bool readPax(const QByteArray& data, QString* path, QString* link) {
+// What extended headers say of the entry after them.
+struct NextEntry {
+    QString name, link;
+    std::optional<qint64> size;
+};
+
+// A pax size: decimal digits, no larger than an archive may unpack to.
+QString readPaxSize(QByteArrayView value, std::optional<qint64>* size) {
+    if (value.isEmpty()) return QStringLiteral("a damaged header");
+    qint64 v = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return QStringLiteral("a damaged header");
+        if (v > BundleInstaller::maxUnpackedBytes) return QStringLiteral("an entry too large");
+        v = v * 10 + (c - '0');
+    }
+    if (v > BundleInstaller::maxUnpackedBytes) return QStringLiteral("an entry too large");
+    *size = v;
+    return {};
+}
+
+// Reads the records of a pax header ("<len> key=value\n"). Empty, or why the archive is refused.
+QString readPax(const QByteArray& data, NextEntry* next) {
     qsizetype pos = 0;
     while (pos < data.size()) {
         const qsizetype space = data.indexOf(' ', pos);
-        if (space < 0) return true;
+        if (space < 0) return {};
         bool ok = false;
         const qsizetype len = data.mid(pos, space - pos).toLongLong(&ok);
-        if (!ok || len <= 0 || pos + len > data.size()) return true;
+        if (!ok || len <= 0 || pos + len > data.size()) return {};
         const QByteArrayView record(data.constData() + space + 1, pos + len - space - 2);
         const qsizetype eq = record.indexOf('=');
         if (eq > 0) {
             const QByteArrayView key = record.first(eq);
             const QByteArrayView value = record.sliced(eq + 1);
-            if ((key == "path" || key == "linkpath") && overPathLimit(value.size())) return false;
-            if (key == "path")
-                *path = QString::fromUtf8(value);
-            else if (key == "linkpath")
-                *link = QString::fromUtf8(value);
+            if ((key == "path" || key == "linkpath") && overPathLimit(value.size()))
+                return QStringLiteral("a name longer than the system's path limit");
+            if (key == "path") {
+                next->name = QString::fromUtf8(value);
+            } else if (key == "linkpath") {
+                next->link = QString::fromUtf8(value);
+            } else if (key == "size") {
+                if (QString why = readPaxSize(value, &next->size); !why.isEmpty()) return why;
+            }
         }
         pos += len;
     }
-    return true;
+    return {};
 }
 
 int spawn(const QString& program, int confirmFd) {
@@ -248,9 +320,8 @@ QString headerName(const char* h) {
     return name;
 }
 
-// Reads a header that names the next entry or its link target (GNU long names, pax).
-bool readExtendedHeader(GzReader& in, char type, qint64 size, QString* longName, QString* longLink,
-                        QString* why) {
+// Reads a header that describes the next entry (GNU long names, pax).
+bool readExtendedHeader(GzReader& in, char type, qint64 size, NextEntry* next, QString* why) {
     if (size > 1 << 20) return refuse(why, QStringLiteral("an oversized extended header"));
     QByteArray data(padded(size), '\0');
     if (!in.read(data.data(), data.size())) return refuse(why, QStringLiteral("the archive ends early"));
@@ -258,12 +329,13 @@ bool readExtendedHeader(GzReader& in, char type, qint64 size, QString* longName,
     const QByteArray text = cString(data.constData(), int(data.size()));
     if ((type == 'L' || type == 'K') && overPathLimit(text.size()))
         return refuse(why, QStringLiteral("a name longer than the system's path limit"));
-    if (type == 'L')
-        *longName = QString::fromUtf8(text);
-    else if (type == 'K')
-        *longLink = QString::fromUtf8(text);
-    else if (type == 'x' && !readPax(data, longName, longLink))
-        return refuse(why, QStringLiteral("a name longer than the system's path limit"));
+    if (type == 'L') {
+        next->name = QString::fromUtf8(text);
+    } else if (type == 'K') {
+        next->link = QString::fromUtf8(text);
+    } else if (type == 'x') {
+        if (const QString fault = readPax(data, next); !fault.isEmpty()) return refuse(why, fault);
+    }
     return true;
 }
 
@@ -302,94 +374,169 @@ bool BundleInstaller::isArchive(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.peek(2) == QByteArrayLiteral("\x1f\x8b");
 }
 
-// The links go last, each followed through the others to a place inside the folder first.
-static bool makeLinks(LinkTree& links, const QByteArray& root, QString* why, const std::atomic<bool>* stop) {
-    for (const QString& rel : links.order()) {
-        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
-        if (!links.resolve(rel)) return refuse(why, links.fault() + rel);
+namespace {
+
+// Reads the archive's entries into the folder, keeping the tree they make; the links go last.
+class Unpacker {
+public:
+    Unpacker(GzReader& in, const QString& target, const QString& topName, QString* why,
+             const std::atomic<bool>* stop)
+        : in_(in), root_(QFile::encodeName(target)), top_(topName), why_(why), stop_(stop) {}
+
+    bool run() {
+        for (int entries = 0;; ++entries) {
+            if (stopped(stop_)) return refuse(why_, QStringLiteral("stopped"));
+            if (entries > BundleInstaller::maxEntries)
+                return refuse(why_, QStringLiteral("too many entries"));
+            char h[512];
+            if (!in_.read(h, 512)) return refuse(why_, QStringLiteral("the archive ends early"));
+            if (std::all_of(h, h + 512, [](char c) { return c == 0; })) break;
+            if (!checksumMatches(h)) return refuse(why_, QStringLiteral("a damaged header"));
+            const auto size = octal(h + 124, 12);
+            if (!size || *size > BundleInstaller::maxUnpackedBytes)
+                return refuse(why_, QStringLiteral("an entry too large"));
+            const char type = h[156];
+            // Headers that describe the next entry.
+            if (type == 'L' || type == 'K' || type == 'x' || type == 'g') {
+                if (!readExtendedHeader(in_, type, *size, &next_, why_)) return false;
+                continue;
+            }
+            if (!entry(h, type, next_.size.value_or(*size))) return false;
+        }
+        if (!sawTop_ && !QFileInfo(QFile::decodeName(root_) + QLatin1Char('/') + top_).isDir())
+            return refuse(why_, QStringLiteral("no ") + top_ + QStringLiteral(" in the archive"));
+        return makeLinks();
     }
-    for (const QString& rel : links.order()) {
-        const QByteArray path = root + '/' + QFile::encodeName(rel);
-        if (symlink(QFile::encodeName(links.target(rel)).constData(), path.constData()) != 0)
-            return refuse(why, QStringLiteral("cannot make the link ") + rel);
+
+private:
+    using Kind = EntryTree::Kind;
+
+    // One entry of `size` bytes whose header is `h`.
+    bool entry(const char* h, char type, qint64 size) {
+        const QString name = next_.name.isEmpty() ? headerName(h) : next_.name;
+        const QString link = next_.link.isEmpty() ? QString::fromUtf8(cString(h + 157, 100)) : next_.link;
+        next_ = {};
+        // The system stops a name at its first NUL byte: what was checked would not be what is made.
+        if (name.contains(QChar(0)) || link.contains(QChar(0)))
+            return refuse(why_, QStringLiteral("a name with a NUL byte"));
+        const auto pieces = safePieces(name);
+        if (!pieces) return refuse(why_, QStringLiteral("an entry outside the folder: ") + name);
+        if (pieces->first() != top_)
+            return refuse(why_, QStringLiteral("an entry outside ") + top_ + QStringLiteral(": ") + name);
+        if (pieces->size() > BundleInstaller::maxDepth)
+            return refuse(why_,
+                          QStringLiteral("a path deeper than %1 folders").arg(BundleInstaller::maxDepth));
+        QByteArrayList bytes;
+        for (const QString& piece : *pieces)
+            bytes.append(QFile::encodeName(piece));
+        const QString rel = pieces->join(QLatin1Char('/'));
+        if (!clearOfLinks(bytes, name, rel)) return false;
+        const QByteArray path = root_ + '/' + bytes.join('/');
+        total_ += size;
+        if (total_ > BundleInstaller::maxUnpackedBytes)
+            return refuse(why_, QStringLiteral("the archive unpacks too large"));
+        if (type == '5') {
+            struct stat st {};
+            if (mkdir(path.constData(), 0755) != 0 &&
+                !(errno == EEXIST && lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)))
+                return refuse(why_, QStringLiteral("cannot make the folder ") + rel);
+            if (pieces->size() == 1) sawTop_ = true;
+            return record(bytes, Kind::folder) >= 0 && skip(padded(size));
+        }
+        if (type != '0' && type != '\0' && type != '7' && type != '2')
+            return refuse(why_, QStringLiteral("an entry that is no file, folder or link: ") + rel);
+        if (pieces->size() == 1) return refuse(why_, QStringLiteral("the top entry is not a folder"));
+        // No links exist yet, so the folders are made where the names say.
+        QDir().mkpath(QFile::decodeName(root_) + QLatin1Char('/') +
+                      pieces->mid(0, pieces->size() - 1).join('/'));
+        if (type != '2') {
+            const auto mode = octal(h + 100, 8).value_or(0644);
+            return writeEntryFile(in_, path, size, mode, rel, why_, stop_) && record(bytes, Kind::file) >= 0;
+        }
+        return addLink(bytes, link, rel) && skip(padded(size));
     }
-    return true;
-}
+
+    // False, with the reason, when a piece on the way to the entry is a link (the system would
+    // follow it) or the entry would take a link's place.
+    bool clearOfLinks(const QByteArrayList& pieces, const QString& name, const QString& rel) {
+        int node = EntryTree::base;
+        for (qsizetype i = 0; i < pieces.size() && node >= 0; ++i) {
+            node = tree_.find(node, pieces[i]);
+            if (node < 0 || tree_.kind(node) != Kind::link) continue;
+            return i + 1 < pieces.size() ? refuse(why_, QStringLiteral("an entry through a link: ") + name)
+                                         : refuse(why_, QStringLiteral("an entry where a link is: ") + rel);
+        }
+        return true;
+    }
+
+    // The entry's node, its folders on the way made folders; -1 when the tree has grown too large.
+    int record(const QByteArrayList& pieces, Kind kind) {
+        int node = EntryTree::base;
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+            node = tree_.add(node, pieces[i], Kind::folder);
+        node = tree_.add(node, pieces.last(), kind);
+        if (tree_.size() > BundleInstaller::maxEntries) {
+            refuse(why_, QStringLiteral("too many entries"));
+            return -1;
+        }
+        return node;
+    }
+
+    bool addLink(const QByteArrayList& pieces, const QString& link, const QString& rel) {
+        if (link.isEmpty() || link.startsWith(QLatin1Char('/')))
+            return refuse(why_, QStringLiteral("a link out of the folder: ") + rel);
+        QByteArray target = QFile::encodeName(link);
+        // Kept until the end: without the room the conversion left over.
+        target.squeeze();
+        if (tree_.targetBytes() + target.size() > BundleInstaller::maxLinkBytes)
+            return refuse(why_, QStringLiteral("link targets longer than %1 MiB in all")
+                                    .arg(BundleInstaller::maxLinkBytes >> 20));
+        const int node = record(pieces, Kind::link);
+        if (node < 0) return false;
+        // A file or folder made there already: the system makes no link in its place.
+        if (tree_.kind(node) != Kind::link)
+            return refuse(why_, QStringLiteral("cannot make the link ") + rel);
+        tree_.addLink(node, std::move(target));
+        return true;
+    }
+
+    bool skip(qint64 bytes) {
+        return in_.skip(bytes) || refuse(why_, QStringLiteral("the archive ends early"));
+    }
+
+    // Each link followed through the others to a place inside the folder first.
+    bool makeLinks() {
+        for (const int link : tree_.links()) {
+            if (stopped(stop_)) return refuse(why_, QStringLiteral("stopped"));
+            if (!tree_.resolve(link))
+                return refuse(why_, tree_.fault() + QFile::decodeName(tree_.path(link)));
+        }
+        for (const int link : tree_.links()) {
+            const QByteArray rel = tree_.path(link);
+            if (symlink(tree_.target(link).constData(), (root_ + '/' + rel).constData()) != 0)
+                return refuse(why_, QStringLiteral("cannot make the link ") + QFile::decodeName(rel));
+        }
+        return true;
+    }
+
+    GzReader& in_;
+    QByteArray root_;
+    QString top_;
+    QString* why_;
+    const std::atomic<bool>* stop_;
+    EntryTree tree_;
+    NextEntry next_;
+    qint64 total_ = 0;
+    bool sawTop_ = false;
+};
+
+} // namespace
 
 bool BundleInstaller::unpack(const QString& archive, const QString& target, const QString& topName,
                              QString* why, const std::atomic<bool>* stop) {
     GzReader in(archive);
     if (!in.file) return refuse(why, QStringLiteral("cannot open the archive"));
-    const QByteArray root = QFile::encodeName(target);
-    LinkTree links(root);
-    QString longName, longLink;
-    qint64 total = 0;
-    bool sawTop = false;
-    for (int entries = 0;; ++entries) {
-        if (stopped(stop)) return refuse(why, QStringLiteral("stopped"));
-        if (entries > maxEntries) return refuse(why, QStringLiteral("too many entries"));
-        char h[512];
-        if (!in.read(h, 512)) return refuse(why, QStringLiteral("the archive ends early"));
-        if (std::all_of(h, h + 512, [](char c) { return c == 0; })) break;
-        if (!checksumMatches(h)) return refuse(why, QStringLiteral("a damaged header"));
-        const auto size = octal(h + 124, 12);
-        if (!size || *size > maxUnpackedBytes) return refuse(why, QStringLiteral("an entry too large"));
-        const char type = h[156];
-        // Headers that describe the next entry.
-        if (type == 'L' || type == 'K' || type == 'x' || type == 'g') {
-            if (!readExtendedHeader(in, type, *size, &longName, &longLink, why)) return false;
-            continue;
-        }
-        const QString name = longName.isEmpty() ? headerName(h) : longName;
-        const QString link = longLink.isEmpty() ? QString::fromUtf8(cString(h + 157, 100)) : longLink;
-        longName.clear();
-        longLink.clear();
-        // The system stops a name at its first NUL byte: what was checked would not be what is made.
-        if (name.contains(QChar(0)) || link.contains(QChar(0)))
-            return refuse(why, QStringLiteral("a name with a NUL byte"));
-        const auto pieces = safePieces(name);
-        if (!pieces) return refuse(why, QStringLiteral("an entry outside the folder: ") + name);
-        if (pieces->first() != topName)
-            return refuse(why, QStringLiteral("an entry outside ") + topName + QStringLiteral(": ") + name);
-        if (pieces->size() > maxDepth)
-            return refuse(why, QStringLiteral("a path deeper than %1 folders").arg(maxDepth));
-        QString rel = pieces->first();
-        for (qsizetype i = 1; i < pieces->size(); ++i) {
-            if (links.contains(rel)) return refuse(why, QStringLiteral("an entry through a link: ") + name);
-            rel += QLatin1Char('/') + pieces->at(i);
-        }
-        if (links.contains(rel)) return refuse(why, QStringLiteral("an entry where a link is: ") + rel);
-        const QByteArray path = root + '/' + QFile::encodeName(rel);
-        total += *size;
-        if (total > maxUnpackedBytes) return refuse(why, QStringLiteral("the archive unpacks too large"));
-        const auto mode = octal(h + 100, 8).value_or(0644);
-        if (type == '5') {
-            struct stat st {};
-            if (mkdir(path.constData(), 0755) != 0 &&
-                !(errno == EEXIST && lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)))
-                return refuse(why, QStringLiteral("cannot make the folder ") + rel);
-            if (pieces->size() == 1) sawTop = true;
-            if (!in.skip(padded(*size))) return refuse(why, QStringLiteral("the archive ends early"));
-        } else if (type == '0' || type == '\0' || type == '7' || type == '2') {
-            if (pieces->size() == 1) return refuse(why, QStringLiteral("the top entry is not a folder"));
-            // No links exist yet, so the folders are made where the names say.
-            QDir().mkpath(QFile::decodeName(root) + QLatin1Char('/') +
-                          pieces->mid(0, pieces->size() - 1).join('/'));
-            if (type != '2') {
-                if (!writeEntryFile(in, path, *size, mode, rel, why, stop)) return false;
-                continue;
-            }
-            if (link.isEmpty() || link.startsWith(QLatin1Char('/')))
-                return refuse(why, QStringLiteral("a link out of the folder: ") + rel);
-            links.add(rel, link);
-            if (!in.skip(padded(*size))) return refuse(why, QStringLiteral("the archive ends early"));
-        } else {
-            return refuse(why, QStringLiteral("an entry that is no file, folder or link: ") + rel);
-        }
-    }
-    if (!sawTop && !QFileInfo(QFile::decodeName(root) + QLatin1Char('/') + topName).isDir())
-        return refuse(why, QStringLiteral("no ") + topName + QStringLiteral(" in the archive"));
-    return makeLinks(links, root, why, stop);
+    return Unpacker(in, target, topName, why, stop).run();
 }
 
 QString BundleInstaller::executablePath(const QString& bundlePath) {

@@ -5,10 +5,12 @@
 // The archive (gzip tar holding "<Name>.app/…") is read by our own bounded reader into
 // "<bundle>.new-XXXXXX", removed on every refusal: absolute names, "..", NUL bytes, paths over 32
 // pieces, names or link targets over the system's path limit, entries through links, hard links
-// and devices refuse it whole. Links are made last, once each has been followed through the
-// archive's other links (at most 40 links in all, as the system follows) to a place inside the
-// bundle. It must hold the executable and an Info.plist (a file of the bundle, at most 1 MiB) of
-// the feed's version. The unpack runs off the main thread (UpdateManager's worker).
+// and devices refuse it whole. A pax "size" record gives the entry's length, as other readers take
+// it. Links are made last, once each has been followed through the archive's other links (at most
+// 40 links in all, as the system follows) to a place inside the bundle; each link is followed once
+// and each piece of a path costs its own length, so the work stays in proportion to the archive.
+// It must hold the executable and an Info.plist (a file of the bundle, at most 1 MiB) of the feed's
+// version. The unpack runs off the main thread (UpdateManager's worker).
 #include <QString>
 #include <atomic>
 #include <optional>
@@ -24,7 +26,10 @@ struct BundleInstaller {
     static constexpr const char* confirmFdVariable = "TOVRIKA_UPDATE_CONFIRM_FD";
     // Unpacked archives larger than this, or with more entries, are refused.
     static constexpr qint64 maxUnpackedBytes = 4LL << 30;
+    // Entries, counting the folders made on the way to them.
     static constexpr int maxEntries = 200000;
+    // The link targets are kept until the links are made; together they may hold this much.
+    static constexpr qint64 maxLinkBytes = 64LL << 20;
     // Paths with more pieces than this (the top folder counts) are refused.
     static constexpr int maxDepth = 32;
     // A link whose opening follows more links than this (itself included) is refused, as the system

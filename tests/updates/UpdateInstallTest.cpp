@@ -123,14 +123,21 @@ QList<Entry> bundleEntries(const QString& version, const QByteArray& behaviour) 
         {"Tovrika.app/Contents/Frameworks/Q.framework/Versions/A/Headers/q.h", '0', "header"}};
 }
 
-// A pax header that gives the next entry's `key` (path or linkpath) as `value`, NUL bytes and all.
+// A pax header with one record for each key (path, linkpath, size) and its value, NUL bytes and all.
+Entry paxOf(const QList<std::pair<QByteArray, QByteArray>>& records) {
+    QByteArray data;
+    for (const auto& [key, value] : records) {
+        const QByteArray body = " " + key + "=" + value + "\n";
+        // The record's length counts its own digits.
+        qsizetype length = body.size() + 1;
+        while (QByteArray::number(length).size() + body.size() != length)
+            ++length;
+        data += QByteArray::number(length) + body;
+    }
+    return {"PaxHeader", 'x', data};
+}
 Entry pax(const QByteArray& key, const QByteArray& value) {
-    const QByteArray body = " " + key + "=" + value + "\n";
-    // The record's length counts its own digits.
-    qsizetype length = body.size() + 1;
-    while (QByteArray::number(length).size() + body.size() != length)
-        ++length;
-    return {"PaxHeader", 'x', QByteArray::number(length) + body};
+    return paxOf({{key, value}});
 }
 
 // From a link at Tovrika.app/<from>: into Tovrika.app/a/b/l, a link back to Tovrika.app, three
@@ -487,6 +494,122 @@ TEST_F(UpdateInstallTest, LinkChainsEndAtTheSystemsLimit) {
             EXPECT_EQ(readAll(target.filePath("out/Tovrika.app/Contents/Resources/c1")), infoPlist("2.0"));
         } else {
             EXPECT_TRUE(why.contains("goes round or through more than 40 links")) << qPrintable(why);
+        }
+    }
+}
+
+// Writes each entry as a gzip member of its own (readers go on through them), so a large archive
+// is written without deflating it whole.
+void writeMembers(QFile& f, const QList<Entry>& entries) {
+    for (const Entry& e : entries)
+        f.write(gzip(tarEntries({e})));
+}
+
+// Following a link costs each piece of its target once, however deep the link lies: 10,000 links
+// 31 folders deep (3,600-byte paths), each into a folder and back 790 times ("x/../") to a file,
+// took minutes where every piece looked the whole path up again, on disk and in the links.
+TEST_F(UpdateInstallTest, LinksDeepInTheTreeResolveInTimeLinearInTheArchive) {
+    QTemporaryDir target;
+    const QString archive = target.filePath("deep-links.tar.gz");
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray folder = "Tovrika.app";
+    QList<Entry> tree = {{"Tovrika.app/", '5', {}, {}, 0755}};
+    for (int k = 0; k < 30; ++k) {
+        folder += '/' + QByteArray::number(k + 10).repeated(60);
+        tree += {pax("path", folder + '/'), {"placeholder", '5', {}, {}, 0755}};
+    }
+    tree += {pax("path", folder + "/x/"), {"placeholder", '5', {}, {}, 0755}};
+    tree += {pax("path", folder + "/file"), {"placeholder", '0', "linked"}};
+    writeMembers(f, tree);
+    const QByteArray way = QByteArray("x/../").repeated(790) + "file";
+    const int links = 10000;
+    for (int i = 0; i < links; ++i)
+        writeMembers(f, {paxOf({{"path", folder + "/l" + QByteArray::number(i)}, {"linkpath", way}}),
+                         {"placeholder", '2', {}, "x", 0777}});
+    f.write(gzip(QByteArray(1024, '\0')));
+    f.close();
+    ASSERT_TRUE(QDir(target.path()).mkdir("out"));
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_TRUE(BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why))
+        << qPrintable(why);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(readAll(target.filePath("out/" + folder + "/l" + QByteArray::number(links - 1))), "linked");
+}
+
+// Link targets are kept until the links are made: 17,600 links of 4 KB in chains of 40 (as 99,000
+// of them in a 3 MB archive, which took 835 MB) are refused once their targets pass the bound.
+TEST_F(UpdateInstallTest, LinkTargetsAreBoundInAll) {
+    QTemporaryDir target;
+    const QString archive = target.filePath("long-chains.tar.gz");
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    writeMembers(f, bundleEntries("2.0", "confirm"));
+    const int chains = 440, length = 40;
+    for (int c = 0; c < chains; ++c) {
+        for (int i = 0; i < length; ++i) {
+            const QByteArray name = "c" + QByteArray::number(c) + "_";
+            const QByteArray next = i + 1 < length ? name + QByteArray::number(i + 1) : "../Info.plist";
+            const QByteArray padding = QByteArray("./").repeated((4000 - next.size()) / 2);
+            writeMembers(
+                f, {pax("linkpath", padding + next),
+                    {"Tovrika.app/Contents/Resources/" + name + QByteArray::number(i), '2', {}, "x", 0777}});
+        }
+    }
+    f.write(gzip(QByteArray(1024, '\0')));
+    f.close();
+    EXPECT_LT(QFileInfo(archive).size(), 4 << 20);
+    ASSERT_GT(qint64(chains) * length * 4000, BundleInstaller::maxLinkBytes);
+    ASSERT_TRUE(QDir(target.path()).mkdir("out"));
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(why.contains("link targets longer than")) << qPrintable(why.left(200));
+}
+
+// A pax "size" record gives the entry's length in place of the header's, as other readers take it:
+// the bytes it covers are the file's, never entries of their own. A size past the bounds, or no
+// number, refuses the archive before anything is read for it.
+TEST_F(UpdateInstallTest, PaxSizeRecordsGiveTheEntrysLength) {
+    const QByteArray hidden = tarEntries({{"Tovrika.app/Contents/smuggled", '0', "x"}});
+    ASSERT_EQ(hidden.size(), 1024);
+    const QByteArray data = "Tovrika.app/Contents/Resources/data";
+    struct Case {
+        const char* name;
+        QByteArray size;
+        const char* refusal; // empty when taken
+    };
+    const Case cases[] = {
+        {"the record's size", "1024", ""},
+        {"a size past the bounds", "99999999999999999", "too large"},
+        {"a size past any number", "999999999999999999999999", "too large"},
+        {"no number", "10x24", "damaged"},
+        {"a negative size", "-1024", "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir target;
+        const QString archive = target.filePath("case.tar.gz");
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The header says the file is empty; the record covers the next 1,024 bytes.
+        f.write(gzip(tarEntries(bundleEntries("2.0", "confirm") +
+                                QList<Entry>{paxOf({{"size", c.size}}), {data, '0', {}}}) +
+                     hidden + QByteArray(1024, '\0')));
+        f.close();
+        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
+        QString why;
+        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        EXPECT_EQ(taken, !*c.refusal) << qPrintable(why);
+        EXPECT_FALSE(QFileInfo::exists(target.filePath("out/Tovrika.app/Contents/smuggled")));
+        if (taken) {
+            EXPECT_EQ(readAll(target.filePath("out/" + data)), hidden);
+        } else {
+            EXPECT_TRUE(why.contains(c.refusal)) << qPrintable(why);
         }
     }
 }

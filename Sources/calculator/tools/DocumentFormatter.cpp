@@ -1,6 +1,8 @@
 #include "calculator/tools/DocumentFormatter.h"
+#include "calculator/tools/FileSizeText.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -60,13 +62,14 @@ private:
     }
 
     std::optional<JsonValue> value(int depth) {
-        // The top level is depth 0.
-        if (depth >= DocumentFormatter::maxDepth) {
+        if (pos_ >= s_.size()) return std::nullopt;
+        const char c = s_[pos_];
+        // A container at depth d (the top one at 0) is level d + 1; a value inside the deepest
+        // container opens no level, as text inside the deepest XML element opens none.
+        if ((c == '{' || c == '[') && depth >= DocumentFormatter::maxDepth) {
             tooDeep_ = true;
             return std::nullopt;
         }
-        if (pos_ >= s_.size()) return std::nullopt;
-        const char c = s_[pos_];
         JsonValue v;
         if (c == '{') return object(depth);
         if (c == '[') return array(depth);
@@ -458,27 +461,95 @@ std::vector<XmlUnit> xmlUnits(const QString& s) {
     return units;
 }
 
-// The sum over start and empty-element tags of their attributes ("=" outside quoted values)
-// squared: what comparing each attribute with the others costs.
-qint64 attributePairs(const QString& s, const std::vector<XmlUnit>& units) {
-    qint64 work = 0;
+bool xmlSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
+}
+
+// One attribute of a tag: its text with the white space before it, and its name.
+struct TagAttribute {
+    qsizetype from, to, nameFrom, nameTo;
+};
+
+// The attributes of the tag [from, to) as far as they read as white space, a name, "=" and a
+// quoted value; what follows them (the tag's end, or what does not read so) stays the tag's own.
+std::vector<TagAttribute> tagAttributes(const QString& s, qsizetype from, qsizetype to) {
+    const auto nameChar = [&](qsizetype i) {
+        const QChar c = s[i];
+        return !xmlSpace(c) && c != QLatin1Char('=') && c != QLatin1Char('>') && c != QLatin1Char('/') &&
+               c != QLatin1Char('"') && c != QLatin1Char('\'') && c != QLatin1Char('<');
+    };
+    const auto skipSpace = [&](qsizetype i) {
+        while (i < to && xmlSpace(s[i]))
+            ++i;
+        return i;
+    };
+    std::vector<TagAttribute> out;
+    qsizetype i = from + 1;
+    while (i < to && nameChar(i))
+        ++i;
+    for (;;) {
+        const qsizetype name = skipSpace(i);
+        qsizetype end = name;
+        while (end < to && nameChar(end))
+            ++end;
+        if (name == i || end == name) break;
+        qsizetype value = skipSpace(end);
+        if (value >= to || s[value] != QLatin1Char('=')) break;
+        value = skipSpace(value + 1);
+        if (value >= to || (s[value] != QLatin1Char('"') && s[value] != QLatin1Char('\''))) break;
+        const qsizetype close = s.indexOf(s[value], value + 1);
+        if (close < 0 || close >= to) break;
+        out.push_back({i, close + 1, name, end});
+        i = close + 1;
+    }
+    return out;
+}
+
+// What the reader checks. Comparing each attribute of an element with every other, it would take
+// minutes over one element of 20,000: an element keeps its first attributeGroup attributes, and
+// the others go to a second document in elements of that many each, behind the first one's prolog
+// (for the entities their values may name). Their names are compared here, in a hash set.
+struct XmlCheckTexts {
+    QString main, groups;
+    bool repeatedName = false;
+};
+
+XmlCheckTexts checkTexts(const QString& s, const std::vector<XmlUnit>& units) {
+    constexpr auto group = std::size_t(DocumentFormatter::attributeGroup);
+    XmlCheckTexts out;
+    qsizetype copied = 0, prologEnd = -1;
     for (const XmlUnit& u : units) {
         if (u.type != XmlUnit::Type::start && u.type != XmlUnit::Type::empty) continue;
-        qint64 count = 0;
-        QChar quote;
-        for (qsizetype i = u.from; i < u.to; ++i) {
-            const QChar c = s[i];
-            if (!quote.isNull()) {
-                if (c == quote) quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('=')) {
-                ++count;
+        if (prologEnd < 0) prologEnd = u.from;
+        const std::vector<TagAttribute> attributes = tagAttributes(s, u.from, u.to);
+        if (attributes.size() <= group) continue;
+        QSet<QStringView> names;
+        names.reserve(qsizetype(attributes.size()));
+        for (const TagAttribute& a : attributes) {
+            const QStringView name = QStringView(s).mid(a.nameFrom, a.nameTo - a.nameFrom);
+            if (names.contains(name)) {
+                out.repeatedName = true;
+                return out;
             }
+            names.insert(name);
         }
-        work += count * count;
+        out.main += QStringView(s).mid(copied, attributes[group - 1].to - copied);
+        copied = attributes.back().to;
+        for (std::size_t k = group; k < attributes.size(); k += group) {
+            const std::size_t last = std::min(k + group, attributes.size()) - 1;
+            out.groups += QLatin1String("<e");
+            out.groups += QStringView(s).mid(attributes[k].from, attributes[last].to - attributes[k].from);
+            out.groups += QLatin1String("/>");
+        }
     }
-    return work;
+    if (out.groups.isEmpty()) {
+        out.main = s;
+        return out;
+    }
+    out.main += QStringView(s).mid(copied);
+    out.groups = s.left(prologEnd) + QLatin1String("<r>") + out.groups + QLatin1String("</r>");
+    return out;
 }
 
 bool blank(const QString& s, const XmlUnit& u) {
@@ -579,8 +650,9 @@ std::optional<QString> DocumentFormatter::formatJSON(const QByteArray& utf8, boo
 }
 
 DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
-    if (attributePairs(text, xmlUnits(text)) > attributeWork(text.size())) return XmlCheck::tooManyAttributes;
-    QXmlStreamReader reader(text);
+    const XmlCheckTexts texts = checkTexts(text, xmlUnits(text));
+    if (texts.repeatedName) return XmlCheck::malformed;
+    QXmlStreamReader reader(texts.main);
     // Well-formed XML needs no namespace declarations (xmllint accepts an undeclared prefix), and
     // looking each prefix up along the declarations in scope would cost their number per name.
     reader.setNamespaceProcessing(false);
@@ -598,7 +670,13 @@ DocumentFormatter::XmlCheck DocumentFormatter::checkXML(const QString& text) {
             --depth;
         }
     }
-    return !reader.hasError() && sawRoot ? XmlCheck::wellFormed : XmlCheck::malformed;
+    if (reader.hasError() || !sawRoot) return XmlCheck::malformed;
+    if (texts.groups.isEmpty()) return XmlCheck::wellFormed;
+    QXmlStreamReader groups(texts.groups);
+    groups.setNamespaceProcessing(false);
+    while (!groups.atEnd())
+        groups.readNext();
+    return groups.hasError() ? XmlCheck::malformed : XmlCheck::wellFormed;
 }
 
 bool DocumentFormatter::isTooDeepJSON(const QByteArray& utf8) {
@@ -651,9 +729,6 @@ DocumentTransform DocumentFormatter::transform(const QString& text, bool pretty)
     case XmlCheck::tooDeep:
         t.tooDeep = true;
         t.deepKind = DocumentKind::xml;
-        break;
-    case XmlCheck::tooManyAttributes:
-        t.tooManyAttributes = true;
         break;
     case XmlCheck::malformed:
         break;
@@ -710,6 +785,14 @@ QString DocumentFormatter::initialStatus() {
     return QCoreApplication::translate("DocumentViewer", "Paste JSON or XML, then Format");
 }
 
+QString DocumentFormatter::tooLargeStatus(const QString& fileName, qint64 bytes) {
+    return QStringLiteral("⚠︎ ") +
+           QCoreApplication::translate("DocumentViewer",
+                                       "%1 has %2 MB; the viewer opens files of at most %3 MB")
+               .arg(fileName, megabytesRoundedUp(bytes))
+               .arg(maxOpenBytes / (1024 * 1024));
+}
+
 QString DocumentFormatter::status(const DocumentTransform& t) {
     if (t.empty) return QCoreApplication::translate("DocumentViewer", "Nothing to format");
     const QString chars = QCoreApplication::translate("DocumentViewer", "chars");
@@ -730,11 +813,6 @@ QString DocumentFormatter::status(const DocumentTransform& t) {
         return QStringLiteral("⚠︎ ") +
                QCoreApplication::translate("DocumentViewer", "XML nested deeper than %1 levels")
                    .arg(maxDepth);
-    if (t.tooManyAttributes)
-        return QStringLiteral("⚠︎ ") +
-               QCoreApplication::translate("DocumentViewer",
-                                           "An XML element has too many attributes to check in a text "
-                                           "of this length");
     if (t.tooLong)
         return QStringLiteral("⚠︎ ") +
                QCoreApplication::translate("DocumentViewer",

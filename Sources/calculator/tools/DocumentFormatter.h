@@ -16,28 +16,26 @@ struct DocumentTransform {
     bool empty = false;                         // the text was empty or white space only
     bool tooDeep = false;                       // nested deeper than maxDepth (see deepKind)
     DocumentKind deepKind = DocumentKind::none; // which of JSON or XML was too deep
-    bool tooManyAttributes = false;             // XML whose attributes cost more than attributeWork
     bool tooLong = false;                       // the result would be longer than maxOutput
     QString text;                               // the new text when kind is json or xml
 };
 
 class DocumentFormatter {
 public:
-    // Levels of nesting accepted in JSON (containers) and XML (elements); deeper documents are
-    // refused, which bounds the stack and the indentation of every output line.
+    // Levels of nesting accepted in JSON (containers; the values in the deepest are no level of
+    // their own) and XML (elements); deeper documents are refused, which bounds the stack and the
+    // indentation of every output line.
     static constexpr int maxDepth = 512;
-    // The well-formedness check compares each attribute of an element with every other: the
-    // sum over elements of attributes squared may reach attributeWorkPerChar times the text's
-    // length, or minAttributeWork for any text (an element of 4,096 attributes), so the check
-    // costs at most a constant per character of input.
-    static constexpr qint64 minAttributeWork = qint64(1) << 24;
-    static constexpr qint64 attributeWorkPerChar = 128;
-    static qint64 attributeWork(qsizetype textLength) {
-        return std::max(minAttributeWork, attributeWorkPerChar * qint64(textLength));
-    }
+    // The reader compares each attribute of an element with every other; an element's attributes
+    // are handed to it in groups of this many, and compared across the groups in a hash set, so the
+    // check costs in proportion to the text however many attributes an element has.
+    static constexpr int attributeGroup = 64;
     // Characters of a result: deep indentation repeated on many short lines could otherwise turn
     // a small document into gigabytes.
     static constexpr qsizetype maxOutput = 32'000'000;
+    // The largest file Open file… reads: a document of 8 MB takes seconds and some hundred
+    // megabytes to read and format, and its formatted text comes near maxOutput.
+    static constexpr qint64 maxOpenBytes = 8 * 1024 * 1024;
 
     // JSON (object or array at the top, RFC 8259 otherwise) written with keys sorted and
     // slashes unescaped; nothing when the bytes are not such JSON or the result would be longer
@@ -52,7 +50,7 @@ public:
     // be longer than maxOutput. External entities are never resolved.
     static std::optional<QString> formatXML(const QString& text, bool pretty);
     static bool isWellFormedXML(const QString& text);
-    enum class XmlCheck { wellFormed, malformed, tooDeep, tooManyAttributes };
+    enum class XmlCheck { wellFormed, malformed, tooDeep };
     static XmlCheck checkXML(const QString& text);
 
     // JSON first, XML only when the text is not JSON; the text trimmed of white space first.
@@ -72,6 +70,8 @@ public:
     // The status line for a transform.
     static QString status(const DocumentTransform& t);
     static QString initialStatus();
+    // The status for a file of `bytes` larger than maxOpenBytes, which is not read.
+    static QString tooLargeStatus(const QString& fileName, qint64 bytes);
     // User-perceived characters (grapheme clusters).
     static qsizetype characterCount(const QString& text);
 };

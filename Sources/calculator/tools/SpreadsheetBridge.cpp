@@ -1,4 +1,5 @@
 #include "calculator/tools/SpreadsheetBridge.h"
+#include "calculator/tools/FileSizeText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,7 +69,7 @@ void SpreadsheetBridge::handle(const QVariant& message) {
             showError(QCoreApplication::translate(
                           "SpreadsheetMode", "%1 has %2 MB; the spreadsheet opens files of at most %3 MB")
                           .arg(QFileInfo(path).fileName())
-                          .arg(double(file.size()) / (1024 * 1024), 0, 'f', 1)
+                          .arg(megabytesRoundedUp(file.size()))
                           .arg(maxOpenBytes / (1024 * 1024)));
         return;
     }

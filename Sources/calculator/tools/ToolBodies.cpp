@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,10 +122,26 @@ void ViewerSession::open(const QString& path) {
     if (busy_ || !input_) return;
     start([path] {
         ViewerOutcome out;
+        // Only a regular file has a size to go by: a pipe or a device would be read without end.
+        const QFileInfo info(path);
+        if (!info.isFile()) return out;
+        // The text, its document and the result take many times the file's size: a larger file
+        // is refused before it is read.
+        if (info.size() > DocumentFormatter::maxOpenBytes) {
+            out.status = DocumentFormatter::tooLargeStatus(info.fileName(), info.size());
+            return out;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return out;
+        const QByteArray bytes = file.read(DocumentFormatter::maxOpenBytes + 1);
+        // Grown since: as large as it now is.
+        if (bytes.size() > DocumentFormatter::maxOpenBytes) {
+            out.status = DocumentFormatter::tooLargeStatus(info.fileName(),
+                                                           std::max(file.size(), qint64(bytes.size())));
+            return out;
+        }
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(file.readAll());
+        const QString text = decoder.decode(bytes);
         if (decoder.hasError()) return out;
         DocumentTransform t = DocumentFormatter::transform(text, true);
         out.status = DocumentFormatter::status(t);

@@ -46,7 +46,8 @@ public:
     ViewerSession(CalcTextArea* input, QLabel* status, QWidget* parent);
 
     void transform(bool pretty);
-    // Reads the file as UTF-8 and formats it; a file that is not UTF-8 text is ignored.
+    // Reads the file as UTF-8 and formats it; a file that is not UTF-8 text, or no regular file,
+    // is ignored, and one larger than DocumentFormatter::maxOpenBytes is refused unread, in the status.
     void open(const QString& path);
     // Shows `text` as the editor's whole text.
     void show(const QString& text);

@@ -151,8 +151,9 @@ QString nestedXml(int levels, const QString& inner = QString()) {
     return QStringLiteral("<a>").repeated(levels) + inner + QStringLiteral("</a>").repeated(levels);
 }
 
-// JSON and XML share one nesting limit; deeper XML is refused with its own message instead of
-// being indented (and, for minify, walked) level by level.
+// JSON and XML share one nesting limit, 512 levels of containers or elements, whatever the
+// deepest level holds; deeper XML is refused with its own message instead of being indented (and,
+// for minify, walked) level by level.
 TEST(Xml, NestingIsLimitedLikeJson) {
     const QString deep = QStringLiteral("⚠︎ XML nested deeper than 512 levels");
     struct Case {
@@ -161,27 +162,38 @@ TEST(Xml, NestingIsLimitedLikeJson) {
     };
     const Case cases[] = {{1, true}, {512, true}, {513, false}, {10000, false}, {100000, false}};
     for (const auto& c : cases) {
-        const QByteArray json = QByteArray(c.levels, '[') + QByteArray(c.levels, ']');
-        EXPECT_EQ(DocumentFormatter::isJSON(json), c.accepted) << c.levels;
-        EXPECT_EQ(DocumentFormatter::isTooDeepJSON(json), !c.accepted) << c.levels;
-        // Too deep JSON says so, not that the text is neither JSON nor XML.
-        const DocumentTransform j = DocumentFormatter::transform(QString::fromLatin1(json), true);
-        EXPECT_EQ(j.kind, c.accepted ? DocumentKind::json : DocumentKind::none) << c.levels;
-        EXPECT_EQ(DocumentFormatter::status(j) == QStringLiteral("⚠︎ JSON nested deeper than 512 levels"),
-                  !c.accepted)
-            << DocumentFormatter::status(j).toStdString();
-        const QString xml = nestedXml(c.levels);
-        for (bool pretty : {true, false}) {
-            const DocumentTransform t = DocumentFormatter::transform(xml, pretty);
-            EXPECT_EQ(t.kind, c.accepted ? DocumentKind::xml : DocumentKind::none) << c.levels;
-            EXPECT_EQ(t.tooDeep, !c.accepted) << c.levels;
-            EXPECT_EQ(DocumentFormatter::status(t) == deep, !c.accepted)
-                << DocumentFormatter::status(t).toStdString();
-            if (!c.accepted) {
-                EXPECT_TRUE(t.text.isEmpty());
-            }
+        // The deepest level empty, or holding values, which open no level of their own.
+        const QByteArray open(c.levels, '['), close(c.levels, ']');
+        const QByteArray objects =
+            QByteArray("[").repeated(c.levels - 1) + "{\"k\":\"v\"}" + close.chopped(1);
+        for (const QByteArray& json : {open + close, open + "1,\"two\",null" + close, objects}) {
+            SCOPED_TRACE(json.right(30).constData());
+            EXPECT_EQ(DocumentFormatter::isJSON(json), c.accepted) << c.levels;
+            EXPECT_EQ(DocumentFormatter::isTooDeepJSON(json), !c.accepted) << c.levels;
+            // Too deep JSON says so, not that the text is neither JSON nor XML.
+            const DocumentTransform j = DocumentFormatter::transform(QString::fromLatin1(json), true);
+            EXPECT_EQ(j.kind, c.accepted ? DocumentKind::json : DocumentKind::none) << c.levels;
+            EXPECT_EQ(DocumentFormatter::status(j) ==
+                          QStringLiteral("⚠︎ JSON nested deeper than 512 levels"),
+                      !c.accepted)
+                << DocumentFormatter::status(j).toStdString();
         }
-        EXPECT_EQ(DocumentFormatter::formatXML(xml, false).has_value(), c.accepted) << c.levels;
+        // The deepest level empty, holding text, or an empty element.
+        for (const QString& xml : {nestedXml(c.levels), nestedXml(c.levels, QStringLiteral("text")),
+                                   nestedXml(c.levels - 1, QStringLiteral("<b/>"))}) {
+            SCOPED_TRACE(xml.right(30).toStdString());
+            for (bool pretty : {true, false}) {
+                const DocumentTransform t = DocumentFormatter::transform(xml, pretty);
+                EXPECT_EQ(t.kind, c.accepted ? DocumentKind::xml : DocumentKind::none) << c.levels;
+                EXPECT_EQ(t.tooDeep, !c.accepted) << c.levels;
+                EXPECT_EQ(DocumentFormatter::status(t) == deep, !c.accepted)
+                    << DocumentFormatter::status(t).toStdString();
+                if (!c.accepted) {
+                    EXPECT_TRUE(t.text.isEmpty());
+                }
+            }
+            EXPECT_EQ(DocumentFormatter::formatXML(xml, false).has_value(), c.accepted) << c.levels;
+        }
     }
     // The deepest accepted element sits on one line behind 511 levels of indentation.
     const auto pretty = DocumentFormatter::formatXML(nestedXml(512), true);
@@ -248,45 +260,73 @@ TEST(Transform, ResultsLongerThanTheLimitAreRefused) {
     EXPECT_FALSE(DocumentFormatter::formatXML(deepXml, true));
 }
 
-// The well-formedness check compares every attribute of an element with every other: the work
-// that costs is bounded by the text's length, so elements with as many attributes as real files
-// have are read, while one element with 100,000 attributes is refused at once.
-TEST(Xml, AttributeWorkIsBoundedByTheTextsLength) {
-    const auto element = [](int attributes, const QString& value = QStringLiteral("v")) {
-        QString s = QStringLiteral("<e");
-        for (int k = 0; k < attributes; ++k)
+// Attributes are compared in a hash set, so the check costs in proportion to the text however
+// many attributes an element has: one element of 20,000 or 100,000 attributes is read and written
+// as typed, where comparing each with every other refused it (or took minutes). A repeated name
+// and anything wrong with an attribute are still found wherever they stand.
+TEST(Xml, ElementsWithManyAttributesAreReadInLinearTime) {
+    const auto attributes = [](int from, int to, const QString& value = QStringLiteral("v")) {
+        QString s;
+        for (int k = from; k < to; ++k)
             s += QStringLiteral(" a%1=\"%2\"").arg(k).arg(value);
-        return s + QStringLiteral("/>");
+        return s;
+    };
+    const auto element = [&](int count, const QString& value = QStringLiteral("v")) {
+        return QStringLiteral("<e") + attributes(0, count, value) + QStringLiteral("/>");
+    };
+    // 20,000 attributes with `extra` standing among them, past the first groups.
+    const auto among = [&](const QString& extra) {
+        return QStringLiteral("<r><e") + attributes(0, 9000) + extra + attributes(9000, 20000) +
+               QStringLiteral("/></r>");
     };
     const auto doc = [](const QString& inner) {
         return QStringLiteral("<r>") + inner + QStringLiteral("</r>");
     };
-    const QString tooMany =
-        QStringLiteral("⚠︎ An XML element has too many attributes to check in a text of this length");
+    using Check = DocumentFormatter::XmlCheck;
     struct Case {
         const char* name;
         QString text;
-        DocumentFormatter::XmlCheck check;
+        Check check;
     };
     const Case cases[] = {
-        {"300 attributes", doc(element(300)), DocumentFormatter::XmlCheck::wellFormed},
-        {"4,096 attributes", doc(element(4096)), DocumentFormatter::XmlCheck::wellFormed},
-        {"500 elements of 300 attributes", doc(element(300).repeated(500)),
-         DocumentFormatter::XmlCheck::wellFormed},
-        {"100,000 attributes", doc(element(100000)), DocumentFormatter::XmlCheck::tooManyAttributes},
+        {"300 attributes", doc(element(300)), Check::wellFormed},
+        {"4,096 attributes", doc(element(4096)), Check::wellFormed},
+        {"20,000 attributes", doc(element(20000)), Check::wellFormed},
+        {"100,000 attributes", doc(element(100000)), Check::wellFormed},
         {"100,000 attributes after 2 MB of text", doc(QString(2'000'000, u'x') + element(100000)),
-         DocumentFormatter::XmlCheck::tooManyAttributes},
+         Check::wellFormed},
+        {"500 elements of 300 attributes", doc(element(300).repeated(500)), Check::wellFormed},
+        {"20,000 attributes on an open element",
+         QStringLiteral("<r") + attributes(0, 20000) + QStringLiteral(" >text<b/></r>"), Check::wellFormed},
+        {"20,000 attributes at the deepest level",
+         QStringLiteral("<a>").repeated(DocumentFormatter::maxDepth - 1) + element(20000) +
+             QStringLiteral("</a>").repeated(DocumentFormatter::maxDepth - 1),
+         Check::wellFormed},
+        {"spaces around the equals signs",
+         QStringLiteral("<r") + attributes(0, 20000).replace("=", " = ") + QStringLiteral("/>"),
+         Check::wellFormed},
+        {"a declared entity far in",
+         QStringLiteral("<!DOCTYPE r [<!ENTITY n \"name\">]>") + among(QStringLiteral(" b=\"&n;\"")),
+         Check::wellFormed},
         // "=" inside values and comments counts for nothing.
-        {"equals signs in values", doc(element(3, QStringLiteral("=").repeated(100000))),
-         DocumentFormatter::XmlCheck::wellFormed},
+        {"equals signs in values", doc(element(3, QStringLiteral("=").repeated(100000))), Check::wellFormed},
         {"equals signs in a comment",
          QStringLiteral("<r><!-- <e ") + QStringLiteral("a=1 ").repeated(100000) +
              QStringLiteral("> --></r>"),
-         DocumentFormatter::XmlCheck::wellFormed},
-        {"a repeated attribute", QStringLiteral("<r a=\"1\" b=\"2\" a=\"3\"/>"),
-         DocumentFormatter::XmlCheck::malformed},
+         Check::wellFormed},
+        {"a repeated attribute", QStringLiteral("<r a=\"1\" b=\"2\" a=\"3\"/>"), Check::malformed},
         {"a repeated prefixed attribute", QStringLiteral("<r xmlns:p=\"u\" p:a=\"1\" p:a=\"3\"/>"),
-         DocumentFormatter::XmlCheck::malformed},
+         Check::malformed},
+        {"the first name repeated last", among(QStringLiteral(" a0=\"again\"")), Check::malformed},
+        {"a name repeated in a later group", among(QStringLiteral(" a19999=\"again\"")), Check::malformed},
+        {"a value with a <", among(QStringLiteral(" b=\"<\"")), Check::malformed},
+        {"an undeclared entity", among(QStringLiteral(" b=\"&nowhere;\"")), Check::malformed},
+        {"no space between attributes", among(QStringLiteral(" b=\"1\"c=\"2\"")), Check::malformed},
+        {"a name that is no name", among(QStringLiteral(" 9b=\"1\"")), Check::malformed},
+        {"an attribute without a value", among(QStringLiteral(" b")), Check::malformed},
+        {"an unquoted value", among(QStringLiteral(" b=1")), Check::malformed},
+        {"20,000 attributes of an element never closed",
+         QStringLiteral("<r><e") + attributes(0, 20000) + QStringLiteral("></r>"), Check::malformed},
     };
     for (const Case& c : cases) {
         QElapsedTimer timer;
@@ -294,16 +334,18 @@ TEST(Xml, AttributeWorkIsBoundedByTheTextsLength) {
         EXPECT_EQ(DocumentFormatter::checkXML(c.text), c.check) << c.name;
         const DocumentTransform t = DocumentFormatter::transform(c.text, true);
         EXPECT_LT(timer.elapsed(), 3000) << c.name;
-        EXPECT_EQ(t.tooManyAttributes, c.check == DocumentFormatter::XmlCheck::tooManyAttributes) << c.name;
-        EXPECT_EQ(t.kind == DocumentKind::xml, c.check == DocumentFormatter::XmlCheck::wellFormed) << c.name;
-        if (t.tooManyAttributes) {
-            EXPECT_EQ(DocumentFormatter::status(t), tooMany) << c.name;
+        EXPECT_EQ(t.kind == DocumentKind::xml, c.check == Check::wellFormed) << c.name;
+        if (c.check == Check::malformed) {
+            EXPECT_EQ(DocumentFormatter::status(t), QStringLiteral("⚠︎ Not valid JSON or XML")) << c.name;
         }
     }
-    // The 300 attributes are written as they were typed.
-    const auto pretty = DocumentFormatter::formatXML(doc(element(300)), true);
-    ASSERT_TRUE(pretty);
-    EXPECT_EQ(*pretty, QStringLiteral("<r>\n  ") + element(300) + QStringLiteral("\n</r>"));
+    // Elements of 300 and 20,000 attributes are written as they were typed.
+    for (const int count : {300, 20000}) {
+        const auto pretty = DocumentFormatter::formatXML(doc(element(count)), true);
+        ASSERT_TRUE(pretty) << count;
+        EXPECT_EQ(*pretty, QStringLiteral("<r>\n  ") + element(count) + QStringLiteral("\n</r>"));
+        EXPECT_EQ(DocumentFormatter::formatXML(*pretty, false), doc(element(count)));
+    }
 }
 
 // An editor lays out every line it holds; lines past maxShownLine characters are cut in what it

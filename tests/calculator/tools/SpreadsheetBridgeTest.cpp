@@ -140,15 +140,20 @@ TEST(SpreadsheetBridge, OpenSendsJsonEncodedArguments) {
     }
 }
 
-// A file larger than the page holds never travels to it: the user is told its size instead.
+// A file larger than the page holds never travels to it: the user is told its size instead, which
+// reads larger than the limit however little the file is over it.
 TEST(SpreadsheetBridge, OpenRefusesFilesLargerThanThePageHolds) {
     QTemporaryDir dir;
     struct Case {
         qint64 size;
-        bool sent;
+        const char* shown; // nullptr: sent to the page
     };
-    const Case cases[] = {{SpreadsheetBridge::maxOpenBytes, true},
-                          {SpreadsheetBridge::maxOpenBytes + 1, false}};
+    constexpr qint64 mib = 1024 * 1024;
+    const Case cases[] = {{SpreadsheetBridge::maxOpenBytes, nullptr},
+                          {SpreadsheetBridge::maxOpenBytes + 1, "8.1"},
+                          {9 * mib, "9.0"},
+                          {9 * mib + 1, "9.1"},
+                          {200 * mib - 1, "200.0"}};
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("rows.csv"));
         QFile f(path);
@@ -161,10 +166,12 @@ TEST(SpreadsheetBridge, OpenRefusesFilesLargerThanThePageHolds) {
         bridge.runScript = [&](const QString& s) { return scripts << s, true; };
         bridge.showError = [&](const QString& m) { errors << m; };
         bridge.handle(QVariantMap{{QStringLiteral("action"), QStringLiteral("open")}});
-        EXPECT_EQ(scripts.size(), c.sent ? 1 : 0) << c.size;
-        EXPECT_EQ(errors, c.sent ? QStringList()
-                                 : QStringList{QStringLiteral(
-                                       "rows.csv has 8.0 MB; the spreadsheet opens files of at most 8 MB")})
+        EXPECT_EQ(scripts.size(), c.shown ? 0 : 1) << c.size;
+        EXPECT_EQ(errors, c.shown ? QStringList{QStringLiteral(
+                                                    "rows.csv has %1 MB; the spreadsheet opens files of at "
+                                                    "most 8 MB")
+                                                    .arg(QLatin1String(c.shown))}
+                                  : QStringList())
             << c.size;
     }
 }

@@ -101,7 +101,8 @@ TEST_F(SpreadsheetFormula, MinAndMaxOverMoreNumbersThanACallTakes) {
 
 // One cell of 580 ranges of 100,000 cells each (6 KB of formula) used to read 58 million cells and
 // spell out as many names for recalculation, holding the page for minutes: the cells read over all
-// ranges of one evaluation, and the names spelt out, are bounded together.
+// ranges of one evaluation, and the names spelt out, are bounded together, and the work of a
+// workbook says when a range was refused, so the page can say why a cell shows "#REF!".
 TEST_F(SpreadsheetFormula, ManyLargeRangesInOneCellAreBoundedTogether) {
     const auto ranges = [](int count, const char* range) {
         QStringList list;
@@ -127,12 +128,29 @@ TEST_F(SpreadsheetFormula, ManyLargeRangesInOneCellAreBoundedTogether) {
                                  {QStringLiteral("x"), 5},
                                  {QStringLiteral("y"), 0}});
     input.append(QJsonObject{{QStringLiteral("references"), many}});
+    // Computed as the page computes a workbook, the work says when a range was refused, so the page
+    // can say why the cell shows "#REF!"; within the bounds it says nothing.
+    const std::pair<QString, const char*> workbooks[] = {
+        {QStringLiteral("=SUM(") + ranges(11, "A1:A100000") + u')', "#REF!"},
+        {QStringLiteral("=SUM(") + ranges(10, "A1:A100000") + u')', "10"},
+        {QStringLiteral("=SUM(A1:A100001)"), "#REF!"},
+    };
+    for (const auto& [expression, shown] : workbooks)
+        input.append(QJsonObject{
+            {QStringLiteral("workbook"), QJsonArray{QJsonArray{QStringLiteral("1"), expression}}}});
     const QStringList results = evaluate(input);
     ASSERT_EQ(results.size(), input.size());
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_EQ(results[qsizetype(k)], QString::fromLatin1(cases[k].second))
             << cases[k].first.left(40).toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(results.last().toUtf8()).array().size(), 1000000);
+    EXPECT_EQ(QJsonDocument::fromJson(results[std::size(cases)].toUtf8()).array().size(), 1000000);
+    for (size_t k = 0; k < std::size(workbooks); ++k) {
+        const QJsonObject result =
+            QJsonDocument::fromJson(results[qsizetype(std::size(cases) + 1 + k)].toUtf8()).object();
+        const QString shown = QString::fromLatin1(workbooks[k].second);
+        EXPECT_EQ(result.value(QStringLiteral("refused")).toBool(), shown == QLatin1String("#REF!")) << k;
+        EXPECT_EQ(result.value(QStringLiteral("shown")).toObject().keys(), QStringList{shown}) << k;
+    }
 }
 
 // Every formula of a workbook computed in one go, as the page shows it. 45,000 formulas each reading

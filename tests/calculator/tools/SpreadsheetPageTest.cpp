@@ -218,15 +218,19 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 // A 200,000-row CSV grew the page to gigabytes and a 130,000-row one with MIN and MAX stopped it:
 // workbooks larger than the page holds are refused with their own size, and the page keeps what it
-// showed. One cell of 580 ranges of 100,000 cells (6 KB) held the page 85 s; it is "#REF!" at once.
-// A column of 5,001 numbers was refused as the 50,010 cells of the grid padded to ten columns. A
-// 5,000-row workbook (700 KB) of 45,000 formulas each reading 5,000 cells held the page for hours: the
-// formulas past the bound on all of them show "#LIMIT!", and the status says why.
+// showed. A column of 50,000 numbers, within the cells the page holds, stopped it too: it is refused
+// for its rows. One cell of 580 ranges of 100,000 cells (6 KB) held
+// the page 85 s; it is "#REF!" at once, and the status says why. A column of 5,001 numbers was
+// refused as the 50,010 cells of the grid padded to ten columns. A 5,000-row workbook (700 KB) of
+// 45,000 formulas each reading 5,000 cells held the page for hours: the formulas past the bound on
+// all of them show "#LIMIT!", and the status says why.
 TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     QTemporaryDir dir;
-    QByteArray rows, minMax, column, maxes;
+    QByteArray rows, minMax, tall, column, maxes;
     for (int y = 0; y < 200000; ++y)
         rows += QByteArray::number(y) + '\n';
+    for (int y = 0; y < 50000; ++y)
+        tall += QByteArray::number(y + 1) + '\n';
     for (int y = 0; y < 130000; ++y)
         minMax +=
             QByteArray::number(y) + (y % 2 ? ",=MAX(A1:A" : ",=MIN(A1:A") + QByteArray::number(y + 1) + ")\n";
@@ -247,6 +251,7 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     ASSERT_GT(maxes.size(), 690000);
     const QStringList files = {writeFile(dir, QStringLiteral("rows.csv"), rows),
                                writeFile(dir, QStringLiteral("minmax.csv"), minMax),
+                               writeFile(dir, QStringLiteral("tall.csv"), tall),
                                writeFile(dir, QStringLiteral("ranges.csv"), ranges),
                                writeFile(dir, QStringLiteral("column.csv"), column),
                                writeFile(dir, QStringLiteral("maxes.csv"), maxes)};
@@ -257,10 +262,15 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     ASSERT_FALSE(seen.isEmpty());
     const QString refused = QStringLiteral("This workbook has %1 cells (rows × columns: %2); the page holds "
                                            "at most 50,000, so it was not opened");
+    const QString tooManyRows =
+        QStringLiteral("This workbook has 50,000 rows; the page holds at most 10,000, so it was not opened");
     const QString limited =
         QStringLiteral("The formulas of this workbook read more than 10,000,000 cells in "
                        "all, so the page stopped there: the cells it did not compute show "
                        "#LIMIT!");
+    const QString rangeRefused =
+        QStringLiteral("A formula of this workbook reads more than 100,000 cells in one range or 1,000,000 "
+                       "cells in all, so the page did not compute it: it shows #REF!");
     const QString opened = QStringLiteral("Opened .csv"), kept = QStringLiteral(R"(["kept","1"])");
     struct Case {
         QString status;
@@ -273,7 +283,8 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     const Case cases[] = {
         {refused.arg(QStringLiteral("200,000"), QStringLiteral("200,000 × 1")), "1", kept, "1", "1", 60},
         {refused.arg(QStringLiteral("260,000"), QStringLiteral("130,000 × 2")), "1", kept, "1", "1", 60},
-        {opened, "2", QString(), "#REF!", "2", 60},
+        {tooManyRows, "1", kept, "1", "1", 60},
+        {rangeRefused, "2", QString(), "#REF!", "2", 60},
         {opened, "5001", QStringLiteral(R"(["1000"])"), "", "16000", 60},
         {limited, "5000", QString(), "4999", "#LIMIT!", 30},
     };

@@ -28,6 +28,7 @@
 #include <QTranslator>
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -180,6 +181,61 @@ TEST_F(ToolBodiesTest, ViewerOpensUtf8FilesAndFormatsThem) {
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("JSON ✓")));
 }
 
+// Open file… read a file of any size: a 200 MB JSON took 4 GB. A file larger than the viewer
+// holds is refused before it is read, its size (just over the limit reads over it) in the status,
+// and the editor keeps its text; a file of exactly the limit is read and formatted. A pipe, which
+// has no size and would be read without end, is ignored.
+TEST_F(ToolBodiesTest, ViewerRefusesFilesTooLargeBeforeReadingThem) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes, qint64 size) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        // The rest is a hole in the file: nothing is written, and reading it gives zero bytes.
+        EXPECT_TRUE(f.resize(size));
+        return path;
+    };
+    constexpr qint64 limit = DocumentFormatter::maxOpenBytes;
+    // A JSON array padded with spaces to exactly the limit.
+    const QByteArray array = "[1, \"two\"]";
+    QFile fits(dir.filePath(QStringLiteral("fits.json")));
+    ASSERT_TRUE(fits.open(QIODevice::WriteOnly));
+    fits.write(array + QByteArray(limit - array.size(), ' '));
+    fits.close();
+    const QString fifo = dir.filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << errno;
+
+    Controller* c = open(CalcMode::viewer);
+    auto* input = find<QPlainTextEdit>(c, QStringLiteral("viewerInput"));
+    auto* status = find<QLabel>(c, QStringLiteral("viewerStatus"));
+    ASSERT_TRUE(input && status);
+    input->setPlainText(QStringLiteral("typed"));
+    struct Case {
+        QString path;
+        QString text, status;
+    };
+    const QString refused = QStringLiteral("⚠︎ %1 has %2 MB; the viewer opens files of at most 8 MB");
+    const Case cases[] = {
+        {write(QStringLiteral("over.json"), array, limit + 1), QStringLiteral("typed"),
+         refused.arg(QStringLiteral("over.json"), QStringLiteral("8.1"))},
+        {write(QStringLiteral("huge.json"), array, qint64(200) << 20), QStringLiteral("typed"),
+         refused.arg(QStringLiteral("huge.json"), QStringLiteral("200.0"))},
+        {fifo, QStringLiteral("typed"), refused.arg(QStringLiteral("huge.json"), QStringLiteral("200.0"))},
+        {fits.fileName(), QStringLiteral("[\n  1,\n  \"two\"\n]"), QStringLiteral("JSON ✓  (16 chars)")},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.path.toStdString());
+        openPath = step.path;
+        QElapsedTimer timer;
+        timer.start();
+        clickAndWait(c, QStringLiteral("viewerOpen"));
+        EXPECT_EQ(input->toPlainText(), step.text);
+        EXPECT_EQ(status->text(), step.status);
+        EXPECT_LT(timer.elapsed(), 30000);
+    }
+}
+
 // A 2 MB one-line JSON whose pretty form is refused, and a 500 KB line that is neither JSON nor
 // XML: the work runs off the main thread, and the editor holds the long line cut short and
 // read-only (laying out one such line took minutes), while Format, Minify and Copy use all of it.
@@ -265,8 +321,8 @@ TEST_F(ToolBodiesTest, TextsSpeakRussian) {
     const std::pair<const char*, std::vector<const char*>> contexts[] = {
         {"DocumentViewer",
          {"Paste JSON or XML, then Format", "Nothing to format", "chars", "Not valid JSON or XML",
-          "XML nested deeper than %1 levels", "JSON nested deeper than %1 levels",
-          "An XML element has too many attributes to check in a text of this length", "Working…",
+          "XML nested deeper than %1 levels", "JSON nested deeper than %1 levels", "Working…",
+          "%1 has %2 MB; the viewer opens files of at most %3 MB",
           "long lines shortened here (read-only); Copy takes the whole text",
           "The result would be longer than %L1 characters; the text is left as it was", "Format", "Minify",
           "Open file…", "Copy"}},

@@ -8,7 +8,8 @@ global.window = {};
 require(process.argv[2]);
 const formula = global.window.SheetFormula;
 // {workbook} computes every formula of the rows in one go, as the page shows a workbook, and gives
-// how many cells show each value, and whether the bound on the work of all of them was reached.
+// how many cells show each value, whether the bound on the work of all of them was reached, and
+// whether a range was refused as larger than one formula may read.
 function workbook(data) {
   const work = formula.work(true), shown = {};
   data.forEach((row, y) => row.forEach((text, x) => {
@@ -17,7 +18,7 @@ function workbook(data) {
     const v = formula.evaluate(data, text, x, y, work);
     shown[v] = (shown[v] || 0) + 1;
   }));
-  return { over: work.over, shown: shown };
+  return { over: work.over, refused: work.refused, shown: shown };
 }
 for (const c of JSON.parse(fs.readFileSync(process.argv[3], 'utf8'))) {
   const result = 'references' in c ? formula.references(c.references)

@@ -1,0 +1,3 @@
+find_package(ZLIB REQUIRED)
+add_executable(bench_updates UpdatesBench.cpp)
+target_link_libraries(bench_updates PRIVATE tovrika_updates_core benchmark::benchmark ZLIB::ZLIB)
