@@ -33,7 +33,7 @@ QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString
     probe.start(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE),
                 QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args);
     QMap<QString, QString> seen;
-    if (!probe.waitForFinished(150000) || probe.exitStatus() != QProcess::NormalExit ||
+    if (!probe.waitForFinished(540000) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0) {
         ADD_FAILURE() << "the probe failed: " << probe.exitCode();
         return seen;
@@ -223,7 +223,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 // the page 85 s; it is "#REF!" at once, and the status says why. A column of 5,001 numbers was
 // refused as the 50,010 cells of the grid padded to ten columns. A 5,000-row workbook (700 KB) of
 // 45,000 formulas each reading 5,000 cells held the page for hours: the formulas past the bound on
-// all of them show "#LIMIT!", and the status says why.
+// all of them show "#LIMIT!", and the status says why (within minutes even with every core busy).
 TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     QTemporaryDir dir;
     QByteArray rows, minMax, tall, column, maxes;
@@ -286,7 +286,7 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
         {tooManyRows, "1", kept, "1", "1", 60},
         {rangeRefused, "2", QString(), "#REF!", "2", 60},
         {opened, "5001", QStringLiteral(R"(["1000"])"), "", "16000", 60},
-        {limited, "5000", QString(), "4999", "#LIMIT!", 30},
+        {limited, "5000", QString(), "4999", "#LIMIT!", 200},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);

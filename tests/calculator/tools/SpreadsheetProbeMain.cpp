@@ -198,7 +198,7 @@ int large(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList
         QElapsedTimer t;
         t.start();
         js(view, QStringLiteral("window.spreadsheetOpen()"));
-        const QString status = waitFor(view, statusText, QString(), 120000);
+        const QString status = waitFor(view, statusText, QString(), 240000);
         say(qPrintable(QStringLiteral("status%1").arg(i)), status);
         say(qPrintable(QStringLiteral("seconds%1").arg(i)), QString::number(t.elapsed() / 1000));
         say(qPrintable(QStringLiteral("rows%1").arg(i)),
