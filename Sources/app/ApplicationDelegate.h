@@ -16,6 +16,10 @@ public:
     virtual void applicationDidBecomeActive() {}
     // The status menu (a QMenu) that the taskbar's own tray icon pops up; none in most roles.
     virtual QObject* statusMenuObject() const { return nullptr; }
+    // A left click on the status item or on the taskbar's own tray icon, offered first to what the
+    // item does on its own at the moment (stopping a recording); true when that took the click
+    // and no menu is to open.
+    virtual bool takeStatusClick() { return false; }
 };
 
 } // namespace tovrika

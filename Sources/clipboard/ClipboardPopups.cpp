@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardPopups.h"
+#include "app/MenuText.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardLayout.h"
 #include "platform/EventTaps.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -198,6 +200,30 @@ private:
     QMenu* menu_;
 };
 
+// Qt gives an action's shortcut only to the window that holds the menu (its menu bar, a parent
+// menu), so a menu that pops up alone never sees the chords it shows. They pick here, as a click.
+class ShownShortcuts : public QObject {
+public:
+    explicit ShownShortcuts(QMenu* menu) : QObject(menu), menu_(menu) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The keypad's digits pick as the row's do.
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (QAction* action : menu_->actions())
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                menu_->close();
+                action->trigger();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+};
+
 } // namespace
 
 // ---- The menu at the pointer ----
@@ -209,8 +235,9 @@ QMenu* ClipboardMenu::build() {
         menu->addAction(tr("Clipboard is empty"))->setEnabled(false);
         return menu;
     }
+    menu->installEventFilter(new ShownShortcuts(menu));
     for (const layout::MenuItem& item : layout::menuItems(entries)) {
-        QAction* action = menu->addAction(item.title);
+        QAction* action = menu->addAction(menuTitle(item.title));
         if (!item.keyEquivalent.isEmpty())
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + item.keyEquivalent.toInt())));
         action->setData(item.text);

@@ -4,10 +4,6 @@
 #include "platform/Screens.h"
 #include "platform/Sounds.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -46,11 +42,9 @@ std::vector<float> DictationTones::buffer(const std::vector<Tone>& tones) {
     return out;
 }
 
-// The panel and the one cue playing; queued work reaches it weakly.
+// The panel; queued work reaches it weakly.
 struct DictationHUD::State {
     std::shared_ptr<DictationStatusPanel> panel;
-    std::unique_ptr<QAudioSink> sink;
-    std::unique_ptr<QBuffer> data;
 };
 
 DictationHUD::DictationHUD(platform::Scheduler& scheduler, platform::Screens* screens,
@@ -63,26 +57,15 @@ DictationHUD::~DictationHUD() = default;
 
 void DictationHUD::play(const std::vector<Tone>& tones, const QString& fallback) {
     scheduler_.async([weak = std::weak_ptr<State>(state_), sounds = sounds_, tones, fallback] {
-        const std::shared_ptr<State> player = weak.lock();
-        if (!player) return;
+        if (!weak.lock() || !sounds) return;
         const std::vector<float> samples = DictationTones::buffer(tones);
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QAudioFormat format;
-        format.setSampleRate(DictationTones::sampleRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Float);
-        if (!samples.empty() && !device.isNull() && device.isFormatSupported(format)) {
-            if (player->sink) player->sink->stop();
-            player->data = std::make_unique<QBuffer>();
-            player->data->setData(reinterpret_cast<const char*>(samples.data()),
-                                  qsizetype(samples.size() * sizeof(float)));
-            player->data->open(QIODevice::ReadOnly);
-            player->sink = std::make_unique<QAudioSink>(device, format);
-            player->sink->start(player->data.get());
-            if (player->sink->error() == QAudio::NoError) return;
-            platform::log("Tovrika dictation tones: engine start failed: audio output error");
+        if (samples.empty()) {
+            sounds->play(fallback);
+            return;
         }
-        if (sounds) sounds->play(fallback);
+        if (sounds->playSamples(samples, DictationTones::sampleRate)) return;
+        platform::log("Tovrika dictation tones: engine start failed: no audio output");
+        sounds->play(fallback);
     });
 }
 

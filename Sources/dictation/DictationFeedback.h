@@ -47,7 +47,7 @@ public:
 class DictationHUD {
 public:
     // Without a panel (no view layer) only the cues sound. Without screens the panel goes in the
-    // corner of a 1280 x 800 area; without sounds a cue that cannot play stays silent.
+    // corner of a 1280 x 800 area; without sounds no cue sounds.
     DictationHUD(platform::Scheduler& scheduler, platform::Screens* screens, platform::Sounds* sounds,
                  std::shared_ptr<DictationStatusPanel> panel = nullptr);
     ~DictationHUD();

@@ -8,10 +8,13 @@ list(APPEND PLATFORM_SHELL_SOURCES
   linux/XdgUrlSchemes.h linux/XdgUrlSchemes.cpp
 )
 
-# The tray needs Qt Widgets and the sounds Qt Multimedia, which the platform library itself does not link.
+# The tray needs Qt Widgets and the sounds Qt Multimedia and the sound server's client library,
+# which the platform library itself does not link.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 tovrika_library(tovrika_platform_gui
   SOURCES linux/TrayStatusBar.h linux/TrayStatusBar.cpp
           linux/QtSounds.h linux/QtSounds.cpp
   PUBLIC tovrika_platform_linux Qt6::Widgets
-  PRIVATE Qt6::Multimedia
+  PRIVATE Qt6::Multimedia PkgConfig::PULSE_SIMPLE
 )

@@ -358,13 +358,16 @@ void AppDelegate::applyStatusItemAppearance() {
                                                 : localized("Record audio (Ctrl+Super+R)")));
 }
 
+bool AppDelegate::takeStatusClick() {
+    if (!isRecording(providers_.capture)) return false;
+    statusClicks_.cancel();
+    providers_.capture.stopAudioRecording();
+    if (providers_.capture.isScreenVideoRecording()) providers_.capture.interruptScreenVideo();
+    return true;
+}
+
 void AppDelegate::handleStatusClick(MouseButton button, int clickCount) {
-    if (button != MouseButton::right && isRecording(providers_.capture)) {
-        statusClicks_.cancel();
-        providers_.capture.stopAudioRecording();
-        if (providers_.capture.isScreenVideoRecording()) providers_.capture.interruptScreenVideo();
-        return;
-    }
+    if (button != MouseButton::right && takeStatusClick()) return;
     statusClicks_.click(
         button, clickCount, [this] { showStatusMenu(); }, [this] { providers_.shell.openSettingsWindow(); });
 }

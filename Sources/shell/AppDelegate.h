@@ -89,6 +89,7 @@ public:
     std::shared_ptr<platform::StatusItem> statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_.get(); }
     QObject* statusMenuObject() const override;
+    bool takeStatusClick() override;
     QAction* audioRecordItem() const { return audioRecordItem_; }
     QAction* autoSwitchItem() const;
     EventTap* eventTap() const { return tapStarter_.tap(); }

@@ -189,6 +189,7 @@ TaskbarParts makeTaskbarParts(const platform::PlatformServices& os, const Subsys
                               Application& app) {
     TaskbarParts parts = taskbarBarParts(); // the bar's window, made when the taskbar starts
     parts.statusMenu = statusMenuOf(app);
+    parts.statusClick = statusClickOf(app);
     // The start button's menu, made at its first opening.
     addStartMenu(parts, settings, s.desktop->sleepBlocker(), {*s.appLauncher, *s.shell});
     parts.showDesktop = std::make_shared<ShowDesktop>(os.workspace, os.application, os.scheduler,

@@ -18,6 +18,13 @@ std::function<QObject*()> statusMenuOf(const Application& app) {
     };
 }
 
+std::function<bool()> statusClickOf(const Application& app) {
+    return [&app] {
+        ApplicationDelegate* delegate = app.delegate();
+        return delegate && delegate->takeStatusClick();
+    };
+}
+
 TaskbarPanel::TaskbarPanel(TaskbarComponents& bar)
     : bar_(bar), workspace_(bar.services.workspace), screens_(bar.services.screens),
       statusItems_(bar.services.statusItems) {}

@@ -56,11 +56,17 @@ struct TaskbarParts {
     std::function<QImage()> startIcon;
     // The suite's status menu, shown at the program's own tray icon; null while there is none.
     std::function<QObject*()> statusMenu;
+    // A left click on the program's own tray icon, offered first to the suite's status item, as a
+    // click on the item is: true when the item took it (a recording stopped) and no menu opens.
+    std::function<bool()> statusClick;
     std::shared_ptr<ShowDesktopControl> showDesktop;
     TaskbarPeers peers;
 };
 
 // The status menu of the delegate `app` has at the time of asking, for TaskbarParts::statusMenu.
 std::function<QObject*()> statusMenuOf(const Application& app);
+// The status item's click of the delegate `app` has at the time of asking, for
+// TaskbarParts::statusClick.
+std::function<bool()> statusClickOf(const Application& app);
 
 } // namespace tovrika

@@ -31,6 +31,8 @@ public:
     // Null when the bar was made without show desktop.
     ShowDesktopControl* showDesktop() const { return parts_.showDesktop.get(); }
     QObject* statusMenu() const;
+    // Offers a left click on the program's own tray icon to the suite's status item.
+    bool takeStatusClick() const { return parts_.statusClick && parts_.statusClick(); }
     std::unique_ptr<TaskbarPopupView> makePopup(PopupKind kind);
 
     bool isRunning() const { return running_; }

@@ -117,10 +117,12 @@ void TrayArea::iconClicked(int index, int clickCount) {
             }
         return;
     }
-    // The program's own icon: a double click opens the settings, a single one the status menu once
-    // the double-click interval is over.
+    // The program's own icon does what a click on the suite's status item does: while a recording
+    // runs it stops it (the item may lie under the bar, out of reach); otherwise a double click
+    // opens the settings, a single one the status menu once the double-click interval is over.
     if (pendingOwnTrayMenu_) scheduler_.cancel(*pendingOwnTrayMenu_);
     pendingOwnTrayMenu_.reset();
+    if (bar_.takeStatusClick()) return;
     if (clickCount > 1) {
         if (auto* settingsWindow = bar_.peers().settingsWindow) settingsWindow->openSettingsWindow();
         return;

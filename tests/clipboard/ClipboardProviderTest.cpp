@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tovrika::test {
 namespace {
@@ -90,6 +91,50 @@ TEST_F(ClipboardPopupsTest, MenuPickPastesIntoTheTargetWithoutRecordingIt) {
         EXPECT_EQ(e.flags(), platform::EventFlags::Command);
         EXPECT_EQ(e.sourceUserData(), 0);
     }
+}
+
+// The chords shown beside the first ten entries pick them from the open menu as a click does: the
+// menu closes and the entry is pasted; a chord the menu does not show picks nothing. An entry's
+// "&" shows as it is: it marks no mnemonic, so its letter picks nothing either.
+TEST_F(ClipboardPopupsTest, TheChordsBesideTheEntriesPickThemFromTheOpenMenu) {
+    // Newest first: "entry 1", "Tom & Jerry", "R&D", "entry 4" ... "entry 12".
+    for (int i = 12; i >= 1; --i)
+        copyText(i == 2 ? "Tom & Jerry" : i == 3 ? "R&D" : QString("entry %1").arg(i));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString picked; // empty: the menu stays open and nothing is pasted
+    } cases[] = {
+        {Qt::Key_1, Qt::ControlModifier, "entry 1"},
+        {Qt::Key_2, Qt::ControlModifier, "Tom & Jerry"},
+        {Qt::Key_0, Qt::ControlModifier, "entry 10"},
+        {Qt::Key_9, Qt::ControlModifier | Qt::KeypadModifier, "entry 9"},
+        {Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_D, Qt::NoModifier, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString());
+        const std::optional<QString> before = pasteboard->string();
+        std::unique_ptr<QMenu> menu(provider->menu().build());
+        menu->popup(QPoint(100, 100));
+        ASSERT_TRUE(menu->windowHandle());
+        QTest::keyClick(menu->windowHandle(), c.key, c.modifiers);
+        scheduler().advance(0.12);
+        if (c.picked.isEmpty()) {
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_EQ(pasteboard->string(), before);
+            EXPECT_TRUE(taps->posted.isEmpty());
+        } else {
+            EXPECT_FALSE(menu->isVisible());
+            EXPECT_EQ(pasteboard->string(), c.picked);
+            EXPECT_EQ(taps->posted.size(), 2) << "the pick is pasted";
+        }
+        taps->posted.clear();
+    }
+    std::unique_ptr<QMenu> menu(provider->menu().build());
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "2.  Tom && Jerry");
+    EXPECT_EQ(menu->actions()[2]->text().toStdString(), "3.  R&&D");
+    EXPECT_TRUE(QKeySequence::mnemonic(menu->actions()[2]->text()).isEmpty());
 }
 
 TEST_F(ClipboardPopupsTest, ClearItemEmptiesBothHistories) {

@@ -4,6 +4,7 @@
 #include "dictation/DictationFeedback.h"
 #include "platform/Paths.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
 #include "support/DictationServicesInstalled.h"
 #include "support/SimFixture.h"
 
@@ -297,6 +298,24 @@ TEST_F(DictationTest, ThePanelShowsInThePrimaryScreensCornerWhereverThatScreenLi
     scheduler().runPending();
     EXPECT_EQ(shown->frames, QList<QRectF>({QRectF(3200 - 24 - 260, 1240 - 24 - 44, 260, 44),
                                             QRectF(3200 - 24 - 410, 1240 - 24 - 44, 410, 44)}));
+}
+
+// A cue's samples go to the sounds service, whatever output it finds; with none the cue's named
+// sound plays instead, and the failure is logged.
+TEST_F(DictationTest, CuesPlayTheirSamplesOrTheirNamedSoundWithoutAnOutput) {
+    platform::sim::SimSounds& sounds = *world.sounds;
+    DictationHUD hud(scheduler(), nullptr, &sounds);
+    sounds.output = true;
+    hud.play(DictationTones::startCue(), "Tink");
+    scheduler().runPending();
+    EXPECT_EQ(sounds.playedSamples, std::vector<std::size_t>{11466});
+    EXPECT_TRUE(sounds.played.isEmpty());
+    sounds.output = false;
+    hud.play(DictationTones::doneCue(), "Glass");
+    hud.play({}, "Pop");
+    scheduler().runPending();
+    EXPECT_EQ(sounds.played, QStringList({"Glass", "Pop"}));
+    EXPECT_EQ(log().lines().count("Tovrika dictation tones: engine start failed: no audio output"), 1);
 }
 
 } // namespace

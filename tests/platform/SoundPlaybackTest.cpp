@@ -47,8 +47,8 @@ TEST_F(QtSoundsTest, EveryNamedSoundIsShippedAndOthersAreRefused) {
 // so it never meets the user's sound server.
 class PrivateSoundServer {
 public:
-    bool start() {
-        if (!dir_.isValid()) return false;
+    // The environment of its clients is ready at once; the server itself runs from start() on.
+    PrivateSoundServer() {
         QDir(dir_.path()).mkpath("home");
         QDir(dir_.path()).mkpath("run");
         QFile::setPermissions(dir_.path() + "/run",
@@ -63,6 +63,9 @@ public:
         // none to claim, as the server allows.
         env_.remove("DISPLAY");
         env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.path() + "/run/no-bus");
+    }
+    bool start() {
+        if (!dir_.isValid()) return false;
         QProcess daemon;
         daemon.setProcessEnvironment(env_);
         daemon.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -142,6 +145,57 @@ TEST_F(SoundPlaybackTest, EachNamedSoundReachesTheServersSink) {
         recorder.terminate();
         recorder.waitForFinished(30000);
     }
+}
+
+// A program that looked for a sound output before the sound server started: once the server is
+// there, the named sounds and the synthesised tones (dictation's cues) reach its sink.
+class LateSoundServerTest : public ::testing::Test {};
+
+TEST_F(LateSoundServerTest, SoundsAndTonesReachAServerThatStartedAfterTheProgram) {
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
+        QStandardPaths::findExecutable("parec").isEmpty())
+        FAIL() << "pulseaudio and parec are needed (scripts/setup.sh installs them)";
+    PrivateSoundServer server;
+    QProcess player;
+    player.setProcessEnvironment(server.environment());
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(QStringLiteral(TOVRIKA_SOUND_PLAYER), {shippedSounds(), "--commands"});
+    ASSERT_TRUE(player.waitForStarted(30000));
+    auto tell = [&](const QByteArray& command) {
+        player.write(command + "\n");
+        return player.waitForReadyRead(30000) ? player.readLine().trimmed() : QByteArray("(no answer)");
+    };
+    // No server yet: the output is looked for and not found.
+    EXPECT_EQ(tell("Pop"), "done");
+    EXPECT_EQ(tell("tone"), "no output");
+
+    ASSERT_TRUE(server.start()) << "the private PulseAudio did not start";
+    for (const QByteArray& command : {QByteArray("Pop"), QByteArray("tone")}) {
+        SCOPED_TRACE(command.toStdString());
+        QProcess recorder;
+        recorder.setProcessEnvironment(server.environment());
+        recorder.start("parec", {"--device=test.monitor", "--raw", "--format=s16le", "--rate=44100",
+                                 "--channels=1", "--latency-msec=20"});
+        ASSERT_TRUE(recorder.waitForReadyRead(30000)) << "the recording did not start";
+        // What played before has ended: the sink is silent before the next sound plays.
+        QElapsedTimer quiet;
+        quiet.start();
+        while (peak(recorder.readAll()) >= 50 && quiet.elapsed() < 30000)
+            recorder.waitForReadyRead(30000);
+        ASSERT_LT(quiet.elapsed(), 30000) << "the sink never fell silent";
+        EXPECT_EQ(tell(command), command == "tone" ? "played" : "done");
+        // The monitor streams silence all along, so the wait needs its own deadline.
+        QByteArray heard;
+        QElapsedTimer waited;
+        waited.start();
+        while (peak(heard) < 2000 && waited.elapsed() < 30000 && recorder.waitForReadyRead(30000))
+            heard += recorder.readAll();
+        EXPECT_GE(peak(heard), 2000) << "no sound reached the sink";
+        recorder.terminate();
+        recorder.waitForFinished(30000);
+    }
+    player.closeWriteChannel();
+    EXPECT_TRUE(player.waitForFinished(30000));
 }
 
 TEST_F(SoundPlaybackTest, UnknownNamePlaysNothing) {

@@ -1,16 +1,49 @@
 // Plays one named sound through the real sounds backend and ends once it has played:
 // "tovrika_sound_player <folder> <name>". Exit 0 after playing, 3 when no such sound is shipped,
-// 2 when the sound cannot be played.
+// 2 when the sound cannot be played. With "--commands" for the name it plays what it is told.
 #include "platform/linux/QtSounds.h"
 
 #include <QCoreApplication>
 #include <QSoundEffect>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+// "tovrika_sound_player <folder> --commands": reads one command a line from standard input, a
+// sound's name or "tone" (a 440 Hz sine of 0.3 s at half scale), plays it as the program does and
+// answers "done" after a name, "played" or "no output" after a tone; ends at the end of the input
+// once what it played has played.
+int runCommands(tovrika::platform::linux_backend::QtSounds& sounds) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        const QByteArray line = QByteArray(buffer).trimmed();
+        if (line.isEmpty()) continue;
+        const char* answer = "done";
+        if (line == "tone") {
+            std::vector<float> samples(44100 * 3 / 10);
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = float(0.5 * std::sin(2 * M_PI * 440 * double(i) / 44100));
+            answer = sounds.playSamples(samples, 44100) ? "played" : "no output";
+        } else {
+            sounds.play(QString::fromUtf8(line));
+        }
+        std::printf("%s\n", answer);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[2]) == "--commands") {
+        tovrika::platform::linux_backend::QtSounds sounds(QString::fromLocal8Bit(argv[1]));
+        return runCommands(sounds);
+    }
     if (argc != 3) return 64;
     tovrika::platform::linux_backend::QtSounds sounds(QString::fromLocal8Bit(argv[1]));
     const QString name = QString::fromLocal8Bit(argv[2]);

@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "app/Application.h"
 #include "app/LoginItemManager.h"
 #include "help/HelpWindow.h"
 #include "keyboard/EventTap.h"
@@ -10,6 +11,7 @@
 #include "support/MenuTitles.h"
 #include "support/SettingsServicesOf.h"
 #include "support/TableTranslator.h"
+#include "taskbar/TaskbarParts.h"
 #include "ui/HUDOverlay.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdateManager.h"
@@ -501,6 +503,26 @@ TEST_F(AppDelegateTest, ClicksOnTheStatusItem) {
     EXPECT_EQ(item->menusShown.size(), 2);
     EXPECT_TRUE(features->contains("stopAudioRecording"));
     EXPECT_TRUE(features->contains("interruptScreenVideo"));
+}
+
+// The taskbar's own tray icon offers its clicks to the status item as main() wires it: while an
+// audio recording or a screen video runs the click stops it, otherwise the icon goes on as usual.
+TEST_F(AppDelegateTest, TheBarsOwnIconStopsARecordingAsTheStatusItemDoes) {
+    launch();
+    Application application;
+    application.setDelegate(&delegate());
+    const std::function<bool()> click = statusClickOf(application);
+    EXPECT_FALSE(click());
+    EXPECT_FALSE(features->contains("stopAudioRecording"));
+    features->capture->videoRecording = true;
+    EXPECT_TRUE(click());
+    EXPECT_TRUE(features->contains("stopAudioRecording"));
+    EXPECT_TRUE(features->contains("interruptScreenVideo"));
+    features->capture->videoRecording = false;
+    features->capture->audioRecording = true;
+    EXPECT_TRUE(click());
+    features->capture->audioRecording = false;
+    EXPECT_FALSE(click());
 }
 
 TEST_F(AppDelegateTest, MenuRemembersTheLastOtherFrontmostApplication) {

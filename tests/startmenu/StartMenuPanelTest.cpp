@@ -12,10 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace tovrika::startmenu::test {
 namespace {
@@ -280,6 +282,39 @@ TEST_F(StartMenuPanelTest, HoldsTheKeyboardOnlyWhileNoWindowOfTheProgramIsActive
     EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
     m.destroyStartMenu();
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+// A right click on a row opens its context menu over the open menu. While it is open the keys
+// the menu holds go to it (Down picks an entry, Escape closes it alone); then the start menu holds
+// them again, and the next Escape closes it. Keys and clicks come through the window system.
+TEST_F(StartMenuPanelTest, ARowsContextMenuTakesTheKeysWhileItIsOpen) {
+    auto waitUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    };
+    const QString mail = addApp("mail", "Mail", "Network;Email;");
+    setFavorites({mail});
+    StartMenu& m = open();
+    ASSERT_EQ(QWidget::keyboardGrabber(), m.panel());
+    StartRowButton* row = menuRow("Mail");
+    ASSERT_TRUE(row);
+    QWindow* window = m.panel()->windowHandle();
+    QTest::mouseClick(window, Qt::RightButton, {}, row->mapTo(m.panel(), row->rect().center()));
+    auto* context = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(context) << "no context menu";
+    ASSERT_FALSE(context->actions().isEmpty());
+    EXPECT_EQ(context->actions().first()->text(), "Remove from favorites");
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(context->activeAction(), context->actions().first()) << "Down reached the context menu";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape closed the context menu";
+    EXPECT_TRUE(m.isVisible()) << "and left the start menu open";
+    ASSERT_TRUE(waitUntil([&] { return QWidget::keyboardGrabber() == m.panel(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(m.isVisible());
 }
 
 TEST_F(StartMenuPanelTest, HoverFollowsThePointerAndScrollingClearsIt) {

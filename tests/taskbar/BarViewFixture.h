@@ -27,6 +27,7 @@ protected:
         parts.showDesktop = showDesktop;
         parts.peers = peers;
         parts.statusMenu = statusMenuOf(application);
+        parts.statusClick = statusClickOf(application);
         addParts(parts);
         vpn_ = installedVpnBridge(settings);
         components_ = std::make_unique<TaskbarComponents>(settings, *vpn_, installedTaskbarServices(),

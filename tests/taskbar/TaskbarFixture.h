@@ -20,6 +20,7 @@ protected:
         TaskbarParts p;
         p.view = [this](TaskbarComponents&) { return std::make_unique<RecordingTaskbarView>(view); };
         p.statusMenu = statusMenuOf(application);
+        p.statusClick = statusClickOf(application);
         return p;
     }
     void TearDown() override {

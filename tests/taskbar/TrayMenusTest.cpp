@@ -193,6 +193,38 @@ TEST_F(TrayMenusTest, OwnIconSingleClickWaitsForTheDoubleClickIntervalDoubleClic
     EXPECT_TRUE(items->pressedItems.isEmpty());
 }
 
+// While the suite's status item has a click of its own (a recording runs, and the item may lie
+// under the bar), a click on the program's own icon is that click: it stops the recording and
+// opens no menu, single or double. Once the item has none, the icon's menu comes back.
+TEST_F(TrayMenusTest, OwnIconClickStopsARecordingAsTheStatusItemDoes) {
+    struct StatusItemClick : ApplicationDelegate {
+        bool recording = true;
+        int taken = 0;
+        bool takeStatusClick() override { return recording && ++taken; }
+        QObject* statusMenuObject() const override { return const_cast<QObject*>(&menu); }
+        QObject menu;
+    } delegate;
+    application.setDelegate(&delegate);
+    world.workspace->launch(accessory(QCoreApplication::applicationPid(), "Tovrika", "/opt/Tovrika.app"));
+    bar().start();
+    const int own = int(keys().indexOf(QRegularExpression("app:.*")));
+    ASSERT_GE(own, 0);
+    components().trayArea.itemClicked(own, 1);
+    EXPECT_EQ(delegate.taken, 1);
+    EXPECT_FALSE(components().trayArea.ownTrayMenuPending());
+    components().trayArea.itemClicked(own, 1);
+    components().trayArea.itemClicked(own, 2);
+    scheduler().advance(1);
+    EXPECT_EQ(delegate.taken, 3);
+    EXPECT_EQ(menus.shellMenus, 0);
+    EXPECT_FALSE(features.contains("openSettingsWindow"));
+    delegate.recording = false;
+    components().trayArea.itemClicked(own, 1);
+    scheduler().advance(1);
+    EXPECT_EQ(menus.shellMenus, 1);
+    application.setDelegate(nullptr);
+}
+
 TEST_F(TrayMenusTest, StatusItemProgramsAreMenuBarApplications) {
     items->add(statusItem(":1.5/StatusNotifierItem", 501, "Notes"));
     world.workspace->launch(accessory(10, "alpha", "/opt/Alpha.app"));

@@ -61,12 +61,15 @@ void StartMenuMonitors::remove() {
 void StartMenuMonitors::updateKeyboardGrab() {
     StartMenuWindow* panel = stage_.panel();
     if (!panel) return;
+    // An open context menu holds the keyboard itself (popupOpened).
+    if (QApplication::activePopupWidget()) return;
     // The menu never takes the focus, so while no window of the program is active its keys go to
     // another program. It holds the keyboard then, as menus do, so that Escape reaches it; a window
     // of the program that becomes active (a dialog opened from the menu) gets its keys again.
     // The grab itself makes the menu's window the focus window on X11: that one does not count.
     QWindow* focus = QGuiApplication::focusWindow();
-    bool otherActive = focus && focus != panel->windowHandle();
+    // A context menu that has just closed can still be the focus window.
+    bool otherActive = focus && focus != panel->windowHandle() && focus->isVisible();
     for (const auto& level : stage_.scene().flyouts)
         if (focus && level->panel && focus == level->panel->windowHandle()) otherActive = false;
     const bool hold = stage_.isVisible() && panel->isVisible() && !otherActive;
@@ -74,6 +77,16 @@ void StartMenuMonitors::updateKeyboardGrab() {
         panel->grabKeyboard();
     else if (!hold && QWidget::keyboardGrabber() == panel)
         panel->releaseKeyboard();
+}
+
+// A row's context menu is about to open: Qt gives the keyboard to a popup only while no widget
+// holds it, so the panel lets it go first. Letting it go once the popup holds it would end the
+// popup's grab as well (an X client has one grab, whatever its window), and with no window of the
+// program focused then Qt closes every popup. The popup's close gives the panel its grab back
+// (the Hide case below).
+void StartMenuMonitors::popupOpened() {
+    StartMenuWindow* panel = stage_.panel();
+    if (panel && QWidget::keyboardGrabber() == panel) panel->releaseKeyboard();
 }
 
 void StartMenuMonitors::hoverRowChanged(StartRowButton* row) {
@@ -99,6 +112,8 @@ void StartMenuMonitors::hoverRowChanged(StartRowButton* row) {
 // Escape ends a drag, else closes the menu; true when the key was used.
 bool StartMenuMonitors::keyPressed(QKeyEvent* e) {
     if (e->key() != Qt::Key_Escape) return false;
+    // An open context menu takes its own Escape, and the start menu stays.
+    if (QApplication::activePopupWidget()) return false;
     if (drag_.dragging()) {
         drag_.cancelRowDrag();
         return true;
@@ -137,9 +152,13 @@ bool StartMenuMonitors::eventFilter(QObject* watched, QEvent* event) {
             hoverRowChanged(e->buttons() == Qt::NoButton ? window->hoveredRow() : nullptr);
         }
         return false;
+    case QEvent::Show:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->windowType() == Qt::Popup) popupOpened();
+        return false;
     case QEvent::Hide:
         // A window of the program that goes away can leave none active without a focus change
-        // being reported (a dialog destroyed right after it closed).
+        // being reported (a dialog destroyed right after it closed); a closed context menu gives
+        // the keyboard back to the panel here.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !menuWindowOf(w))
             QMetaObject::invokeMethod(
                 this, [this] { updateKeyboardGrab(); }, Qt::QueuedConnection);

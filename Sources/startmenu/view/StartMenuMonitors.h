@@ -41,6 +41,7 @@ protected:
 
 private:
     void updateKeyboardGrab();
+    void popupOpened();
     void hoverRowChanged(StartRowButton* row);
     StartMenuWindow* menuWindowOf(QObject* o) const;
     bool keyPressed(QKeyEvent* e);

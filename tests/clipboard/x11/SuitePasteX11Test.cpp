@@ -303,6 +303,50 @@ TEST_F(SuitePasteX11Test, TheClipboardMenuTakesTheKeysOfAPickEveryTime) {
         }
 }
 
+// The chords the clipboard menu shows beside its first ten entries, pressed in the open menu from
+// the keyboard device and through XTest, in both groups: each picks its entry as a click does, so
+// the menu closes and the entry, "&" and all, is pasted into the window in front.
+TEST_F(SuitePasteX11Test, TheClipboardMenusShownChordsPickTheirEntries) {
+    startWindow();
+    clipboard->startClipboardHistory();
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    // Newest first: "entry 1", "Tom & Jerry", "entry 3" ... "entry 10".
+    for (int i = 10; i >= 1; --i) {
+        const QString copied = i == 2 ? QString("Tom & Jerry") : QString("entry %1").arg(i);
+        pasteboard.setString(copied);
+        ASSERT_TRUE(
+            X11Session::waitFor([&] { return clipboard->history().entries().value(0) == copied; }, 10));
+    }
+    constexpr quint8 digit1 = 10, digit2 = 11, digit0 = 19;
+    const struct {
+        quint8 key;
+        QString picked;
+    } picks[] = {{digit1, "entry 1"}, {digit2, "Tom & Jerry"}, {digit0, "entry 10"}};
+    platform::InputSources& sources = installed->services.inputSources;
+    for (const Device& device : {devices().at(0), devices().at(1)})
+        for (int group : {0, 1})
+            for (const auto& pick : picks) {
+                SCOPED_TRACE(std::string(device.name) + ", group " + std::to_string(group) + ", " +
+                             pick.picked.toStdString());
+                ASSERT_TRUE(sources.select(sources.keyboardSources().at(group)));
+                clearWindow();
+                ASSERT_TRUE(device.type(chord({altKey, shiftKey}, vKey)));
+                ASSERT_TRUE(X11Session::waitFor(
+                    [] {
+                        QWidget* menu = QApplication::activePopupWidget();
+                        return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+                    },
+                    20))
+                    << "no menu";
+                ASSERT_TRUE(device.type(chord({ctrlKey}, pick.key)));
+                EXPECT_TRUE(textBecomes(pick.picked)) << text.toStdString();
+                ASSERT_TRUE(
+                    X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10))
+                    << "the menu stayed open";
+                EXPECT_EQ(clipboard->history().entries().value(1), "Tom & Jerry") << "a pick keeps the order";
+            }
+}
+
 // A menu opened while another program holds the keyboard cannot have it: it closes by itself
 // rather than stay open without keys, and the menu opened once the keyboard is free takes Down
 // and Return.

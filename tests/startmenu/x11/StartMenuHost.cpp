@@ -1,8 +1,8 @@
 // Runs the taskbar with its start menu on the X display of $DISPLAY with the real Linux and
 // window-system services, for the x11 test. Prints, whenever it changes, the bar's frame, the
 // start button's centre, the menu's frame while it is open and the centres of the rows of the
-// menu and of its open flyouts (Qt coordinates) and whether the launcher is open, blocks ended by
-// "--". Ends on SIGTERM.
+// menu, of its open flyouts and of an open context menu's entries (Qt coordinates) and whether the
+// launcher is open, blocks ended by "--". Ends on SIGTERM.
 #include "api/ShellActions.h"
 #include "app/Settings.h"
 #include "desktop/SleepBlocker.h"
@@ -28,7 +28,9 @@
 #include "taskbar/VpnTrayBridge.h"
 #include "taskbar/view/TaskbarBar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <cstdio>
 
@@ -90,6 +92,13 @@ int main(int argc, char** argv) {
             for (const auto& level : menu->flyoutStack())
                 rows("flyout", level->rows);
         }
+        // A context menu open over the menu: its entries' centres.
+        if (auto* context = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* a : context->actions())
+                if (!a->isSeparator() && a->isVisible()) {
+                    const QPoint c = context->mapToGlobal(context->actionGeometry(a).center());
+                    out += QString("context: %1 %2 %3\n").arg(c.x()).arg(c.y()).arg(a->text());
+                }
         if (auto* panel = launcher.launcher().panel())
             out += QString("launcher: %1\n").arg(QApplication::activeWindow() == panel ? "active" : "open");
         if (out != last) {

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     if (window == "tray") {
         TaskbarParts parts = taskbarBarParts();
         parts.statusMenu = statusMenuOf(application);
+        parts.statusClick = statusClickOf(application);
         parts.peers.calculator = &calculatorLauncher;
         taskbar =
             std::make_shared<TaskbarProvider>(settings, test::installedTaskbarServices(), std::move(parts));
