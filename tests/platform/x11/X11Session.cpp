@@ -47,11 +47,14 @@ X11Session::X11Session(bool withWindowManager, const QString& size) {
         error_ = "Xvfb did not start";
         return;
     }
+    // Read without an event loop: some test programs start their desktop before their application.
     QByteArray said;
-    waitFor([&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains('\n') && xvfb_.state() == QProcess::Running && waited.elapsed() < 60000) {
+        xvfb_.waitForReadyRead(100);
         said += xvfb_.readAllStandardOutput();
-        return said.contains('\n') || xvfb_.state() != QProcess::Running;
-    });
+    }
     said += xvfb_.readAllStandardOutput();
     if (said.contains('\n') && xvfb_.state() == QProcess::Running)
         display_ = ":" + QString::fromLatin1(said.left(said.indexOf('\n')).trimmed());
