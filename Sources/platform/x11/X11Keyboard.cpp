@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/linux/Unsupported.h"
 #include "platform/linux/XkbKeyLayout.h"
+#include "platform/x11/X11EditActions.h"
 #include "platform/x11/X11ModifierFlags.h"
 
 #include <QElapsedTimer>
@@ -1414,6 +1415,7 @@ bool installKeyboardServices(const QString& display) {
     if (!taps->ready()) return unsupported(QStringLiteral("the display lacks XInput 2.1 or XTest"));
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
     r.install<EventTaps>(std::static_pointer_cast<EventTaps>(taps));
+    r.install<EditActions>(std::make_shared<X11EditActions>(x));
     QStringList names;
     for (const InputSourceRef& s : sources->keyboardSources())
         names << s->identifier;
