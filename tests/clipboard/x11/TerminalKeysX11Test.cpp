@@ -1,7 +1,7 @@
 // The suite's own copy and paste in a terminal and in a GTK text editor, over the services as main()
 // installs them, on a desktop of the program's own (Xvfb, openbox, an us,ru keymap): xterm runs
-// `cat` into a file, so what reaches the program is what the file gets, and an interrupt (Ctrl+C)
-// would end cat and close the terminal; a quoting Ctrl+V would swallow the Return typed after it.
+// `cat` into a file, key by key (not in line mode), so what reaches the program is what the file
+// gets; an interrupt (Ctrl+C) would end cat and close the terminal, a Ctrl+V quotes and gives nothing.
 // Keys come from the server's keyboard device, as a person types them.
 #include "KeyboardDevices.h"
 #include "X11Session.h"
@@ -104,7 +104,7 @@ protected:
         received = folder.filePath("received.txt");
         terminal.setProcessEnvironment(environment());
         terminal.start("xterm", {"-u8", "-T", "Tovrika term", "-geometry", "60x10+0+0", "-e", "sh", "-c",
-                                 "echo stale ghbdtn; exec cat > " + received});
+                                 "stty -icanon; echo stale ghbdtn; exec cat > " + received});
         if (!terminal.waitForStarted(60000)) GTEST_SKIP() << "no xterm";
         ASSERT_TRUE(X11Session::waitFor([&] {
             return activeTitle() == "Tovrika term" && QFile::exists(received);
@@ -164,15 +164,25 @@ protected:
         QFile file(received);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Presses Return and waits until cat has written `line`; the terminal must still run, and no
-    // control character may have reached cat.
-    void expectLine(const QString& line) {
-        ASSERT_TRUE(typeSlowly({returnKey}));
-        EXPECT_TRUE(X11Session::waitFor([&] { return receivedBytes() == (line + "\n").toUtf8(); }, 30))
+    // What cat has received, with the erasing keys applied (the terminal is not in line mode).
+    QString receivedText() const {
+        QString text;
+        for (const QChar ch : QString::fromUtf8(receivedBytes())) {
+            if (ch == QChar(0x7f) || ch == QChar(0x08))
+                text.chop(1);
+            else
+                text += ch;
+        }
+        return text;
+    }
+    // Waits until cat has received `expected`; the terminal must still run, and no control
+    // character but an erase may have reached cat.
+    void expectReceived(const QString& expected) {
+        EXPECT_TRUE(X11Session::waitFor([&] { return receivedText() == expected; }, 30))
             << "cat got \"" << receivedBytes().toStdString() << "\"";
         EXPECT_EQ(terminal.state(), QProcess::Running) << "the program in the terminal ended";
         for (char ch : receivedBytes())
-            EXPECT_TRUE(ch == '\n' || quint8(ch) >= 0x20) << "control character " << int(ch);
+            EXPECT_TRUE(quint8(ch) >= 0x20 || ch == 0x08) << "control character " << int(ch);
     }
     // The convert chord as a person presses it, once the layout switch and retype are over.
     bool convert() {
@@ -216,7 +226,7 @@ TEST_F(TerminalKeysX11Test, TheConvertChordInATerminalRetypesTheWordWithoutAnInt
         [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "stale"; }));
     ASSERT_TRUE(typeSlowly(ghbdtnKeys));
     ASSERT_TRUE(convert());
-    expectLine(QString::fromUtf8("привет"));
+    expectReceived(QString::fromUtf8("привет"));
 }
 
 // Text selected in the terminal (a double click) or in the editor (Ctrl+A) is converted in place:
@@ -230,7 +240,7 @@ TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
     ASSERT_TRUE(X11Session::waitFor(
         [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
     ASSERT_TRUE(convert());
-    expectLine(QString::fromUtf8("привет"));
+    expectReceived(QString::fromUtf8("привет"));
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
 
     ASSERT_TRUE(
@@ -260,6 +270,22 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
             },
             20))
             << "no menu";
+        // The menu has the keyboard once no other client can grab it.
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] {
+                xcb_connection_t* c = xcb_connect(session->display().toLatin1().constData(), nullptr);
+                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+                auto* grab = xcb_grab_keyboard_reply(
+                    c,
+                    xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                    nullptr);
+                const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+                free(grab);
+                xcb_disconnect(c); // lets go of a grab it got
+                return taken;
+            },
+            20))
+            << "the menu never had the keyboard";
         ASSERT_TRUE(typeSlowly({downKey, downKey, returnKey}));
         ASSERT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10));
     };
@@ -268,7 +294,7 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
     ASSERT_EQ(picked, "newer entry");
     startTerminal();
     pick();
-    expectLine(picked);
+    expectReceived(picked);
 
     startEditor("");
     pick();
@@ -285,10 +311,9 @@ TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
     ASSERT_TRUE(type(chord({superKey, altKey}, vKey)));
     ASSERT_TRUE(
         X11Session::waitFor([&] { return shell->log->count("showMessage(Pasted text as MD)") > said; }, 20));
-    ASSERT_TRUE(typeSlowly({returnKey}));
-    ASSERT_TRUE(X11Session::waitFor([&] { return receivedBytes().endsWith(".md\n"); }, 30))
+    ASSERT_TRUE(X11Session::waitFor([&] { return receivedBytes().endsWith(".md"); }, 30))
         << "cat got \"" << receivedBytes().toStdString() << "\"";
-    const QString path = QString::fromUtf8(receivedBytes()).trimmed();
+    const QString path = QString::fromUtf8(receivedBytes());
     QFile staged(path);
     ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(staged.readAll(), "staged text");
