@@ -247,6 +247,9 @@ TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
         installed->services.inputSources.select(installed->services.inputSources.keyboardSources().at(0)));
     startEditor("ghbdtn");
     ASSERT_TRUE(type(chord({ctrlKey}, aKey)));
+    // The editor has taken the selection before the chord comes.
+    ASSERT_TRUE(X11Session::waitFor(
+        [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
     ASSERT_TRUE(convert());
     EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
