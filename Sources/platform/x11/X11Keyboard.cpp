@@ -382,7 +382,12 @@ X11EventTaps::~X11EventTaps() {
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
     grabKeyboards(false);
-    releasePostedKeys();
+    // The releases of keys we pressed again for the user (a Return that came through its grab, a
+    // modifier around a posted key) may still be unread: the server would keep them down on the
+    // XTEST device and repeat them into every window while the connection lives. The grabs are
+    // gone, so the releases reach the programs.
+    for (quint8 code : postedDown_)
+        xcb_test_fake_input(x_->connection(), XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     spareKeys_.giveBack();
     if (markerWindow_) xcb_destroy_window(x_->connection(), markerWindow_);
     x_->flush();
@@ -706,19 +711,6 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
         xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
         x_->holdServer(false);
     }
-}
-
-void X11EventTaps::releasePostedKeys() {
-    // The releases of keys we pressed again for the user (a Return that came through its grab, a
-    // modifier around a posted key) may still be unread: the server would keep them down on the
-    // XTEST device and repeat them into every window while the connection lives. The grabs are
-    // gone, so the releases reach the programs.
-    for (quint8 code : postedDown_)
-        xcb_test_fake_input(x_->connection(), XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    postedDown_.clear();
-    replayedDown_.clear();
-    pressedAround_.clear();
-    pressedText_.clear();
 }
 
 void X11EventTaps::releaseXTestGrab() {

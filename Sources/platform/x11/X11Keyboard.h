@@ -253,7 +253,6 @@ private:
     // Lets go of the XTEST device (a hold's grab, or the one another program's line key
     // activated) so that our next post reaches the program.
     void releaseXTestGrab();
-    void releasePostedKeys();
     void takeBack();
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,

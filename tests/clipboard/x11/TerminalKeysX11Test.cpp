@@ -99,13 +99,19 @@ protected:
     QString activeTitle() const {
         return session->run("xdotool", {"getactivewindow", "getwindowname"}).trimmed();
     }
-    // xterm in front, showing "stale ghbdtn" on its first line and running cat into `received`.
-    void startTerminal() {
+    // A terminal in front, showing "stale ghbdtn" on its first line and running cat into `received`:
+    // xterm, or lxterminal (a GTK terminal of the VTE kind).
+    void startTerminal(const QString& program = "xterm") {
         received = folder.filePath("received.txt");
+        const QString script = "stty -icanon; echo stale ghbdtn; exec cat > " + received;
         terminal.setProcessEnvironment(environment());
-        terminal.start("xterm", {"-u8", "-T", "Tovrika term", "-geometry", "60x10+0+0", "-e", "sh", "-c",
-                                 "stty -icanon; echo stale ghbdtn; exec cat > " + received});
-        if (!terminal.waitForStarted(60000)) GTEST_SKIP() << "no xterm";
+        if (program == "xterm")
+            terminal.start(program,
+                           {"-u8", "-T", "Tovrika term", "-geometry", "60x10+0+0", "-e", "sh", "-c", script});
+        else
+            terminal.start(program,
+                           {"--title=Tovrika term", "--geometry=60x10", "-e", "sh -c '" + script + "'"});
+        if (!terminal.waitForStarted(60000)) GTEST_SKIP() << "no " << program.toStdString();
         ASSERT_TRUE(X11Session::waitFor([&] {
             return activeTitle() == "Tovrika term" && QFile::exists(received);
         })) << activeTitle().toStdString();
@@ -225,6 +231,16 @@ TEST_F(TerminalKeysX11Test, TheConvertChordInATerminalRetypesTheWordWithoutAnInt
     ASSERT_TRUE(X11Session::waitFor(
         [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "stale"; }));
     ASSERT_TRUE(typeSlowly(ghbdtnKeys));
+    ASSERT_TRUE(convert());
+    expectReceived(QString::fromUtf8("привет"));
+}
+
+// The same in a terminal of the GTK kind, which takes Ctrl+C as an interrupt too.
+TEST_F(TerminalKeysX11Test, TheConvertChordInAGtkTerminalRetypesTheWordWithoutAnInterrupt) {
+    startTerminal("lxterminal");
+    ASSERT_TRUE(typeSlowly(ghbdtnKeys));
+    ASSERT_TRUE(X11Session::waitFor([&] { return receivedText() == "ghbdtn"; }, 20))
+        << "cat got \"" << receivedBytes().toStdString() << "\"";
     ASSERT_TRUE(convert());
     expectReceived(QString::fromUtf8("привет"));
 }
