@@ -200,10 +200,15 @@ protected:
             },
             20);
     }
-    // A double click on the first line's character at `column` (xterm's cells are 6 by 13).
-    void doubleClickTerminal(int column) {
-        session->run("xdotool", {"mousemove", "--window", window, QString::number(2 + 6 * column + 3), "8",
-                                 "click", "--repeat", "2", "1"});
+    // Double-clicks the first line's word at `column` (xterm's cells are 6 by 13) until the
+    // terminal has selected `word`: on a busy machine the two clicks can come too far apart for one.
+    bool selectInTerminal(int column, const QString& word) {
+        auto selected = [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == word; };
+        return X11Session::waitFor([&] {
+            session->run("xdotool", {"mousemove", "--window", window, QString::number(2 + 6 * column + 3),
+                                     "8", "click", "--repeat", "2", "--delay", "40", "1"});
+            return X11Session::waitFor(selected, 3);
+        });
     }
 
     X11Session* session = nullptr;
@@ -227,9 +232,7 @@ protected:
 // ("stale", selected before the word was typed).
 TEST_F(TerminalKeysX11Test, TheConvertChordInATerminalRetypesTheWordWithoutAnInterrupt) {
     startTerminal();
-    doubleClickTerminal(1);
-    ASSERT_TRUE(X11Session::waitFor(
-        [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "stale"; }));
+    ASSERT_TRUE(selectInTerminal(1, "stale"));
     ASSERT_TRUE(typeSlowly(ghbdtnKeys));
     ASSERT_TRUE(convert());
     expectReceived(QString::fromUtf8("привет"));
@@ -252,9 +255,7 @@ TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
     platform::Pasteboard& pasteboard = installed->services.pasteboard;
     pasteboard.setString("the user's clipboard");
     startTerminal();
-    doubleClickTerminal(7);
-    ASSERT_TRUE(X11Session::waitFor(
-        [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
+    ASSERT_TRUE(selectInTerminal(7, "ghbdtn"));
     ASSERT_TRUE(convert());
     expectReceived(QString::fromUtf8("привет"));
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
