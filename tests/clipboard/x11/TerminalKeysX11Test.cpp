@@ -192,6 +192,13 @@ protected:
     }
     // The convert chord as a person presses it, once the layout switch and retype are over.
     bool convert() {
+        // The English layout first, so that the Russian one shows this chord's switch.
+        platform::InputSources& sources = installed->services.inputSources;
+        if (!X11Session::waitFor([&] {
+                const auto current = sources.currentKeyboardSource();
+                return current && current->identifier == sources.keyboardSources().at(0)->identifier;
+            }))
+            return false;
         if (!type(chord({superKey}, backslashKey))) return false;
         return X11Session::waitFor(
             [&] {
@@ -268,8 +275,9 @@ TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
     ASSERT_TRUE(X11Session::waitFor(
         [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
     ASSERT_TRUE(convert());
-    EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
+    // The converter is through once it has put the clipboard back; the test types after that.
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
+    EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
 }
 
 // A pick from the clipboard menu (Alt+Shift+V, Down, Down, Return) is pasted into the program in
