@@ -262,17 +262,21 @@ void ClipboardMenu::showAtCursor(std::optional<qint64> targetPid) {
 
 void ClipboardMenu::itemPicked(const QString& text) {
     history_.copyString(text);
+    if (edit_) edit_->preparePaste(text);
+    const platform::KeyCombination paste =
+        edit_ ? edit_->pasteKey()
+              : platform::KeyCombination{platform::KeyCode::V, platform::EventFlags::Command};
     const std::optional<qint64> target = history_.prevApp;
     platform::Scheduler& scheduler = scheduler_;
-    scheduler.after(0.05, [&scheduler, ws = workspace_, taps = taps_, target] {
+    scheduler.after(0.05, [&scheduler, ws = workspace_, taps = taps_, target, paste] {
         if (target && ws) ws->activate(*target);
-        scheduler.after(0.07, [taps] {
+        scheduler.after(0.07, [taps, paste] {
             if (!taps) return;
             // A fresh, untagged source: the paste must look like the user's own keystroke.
             const std::shared_ptr<platform::EventSource> source = taps->createSource();
             for (bool down : {true, false}) {
-                platform::Event key = platform::Event::keyboard(source.get(), platform::KeyCode::V, down);
-                key.setFlags(platform::EventFlags::Command);
+                platform::Event key = platform::Event::keyboard(source.get(), paste.keyCode, down);
+                key.setFlags(paste.flags);
                 taps->post(key);
             }
         });

@@ -2,6 +2,7 @@
 // The two popups of the clipboard history: the menu of texts at the pointer and the tray panel of
 // rich entries with its preview.
 #include "clipboard/RichEntry.h"
+#include "platform/EditActions.h"
 #include "platform/EventTaps.h"
 #include "platform/GlobalPointer.h"
 #include "platform/Scheduler.h"
@@ -25,8 +26,8 @@ class ClipboardMenu {
 public:
     // Without a workspace a pick pastes where the focus is; without taps it only copies.
     ClipboardMenu(ClipboardHistory& history, platform::Scheduler& scheduler, platform::Workspace* workspace,
-                  platform::EventTaps* taps)
-        : history_(history), scheduler_(scheduler), workspace_(workspace), taps_(taps) {}
+                  platform::EventTaps* taps, platform::EditActions* edit = nullptr)
+        : history_(history), scheduler_(scheduler), workspace_(workspace), taps_(taps), edit_(edit) {}
     // Pops the text history up at the pointer; a pick pastes into `targetPid`, or into the
     // application that is frontmost now.
     void showAtCursor(std::optional<qint64> targetPid);
@@ -40,6 +41,7 @@ private:
     platform::Scheduler& scheduler_;
     platform::Workspace* workspace_;
     platform::EventTaps* taps_;
+    platform::EditActions* edit_; // null: Command+V pastes
 };
 
 class ClipboardTrayPopup {

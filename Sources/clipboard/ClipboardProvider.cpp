@@ -8,8 +8,8 @@ namespace tovrika {
 ClipboardProvider::ClipboardProvider(ShellMessages& messages, const ClipboardServices& services)
     : history_(
           std::make_unique<ClipboardHistory>(services.scheduler, services.defaults, services.pasteboard)),
-      menu_(
-          std::make_unique<ClipboardMenu>(*history_, services.scheduler, &services.workspace, services.taps)),
+      menu_(std::make_unique<ClipboardMenu>(*history_, services.scheduler, &services.workspace, services.taps,
+                                            services.edit)),
       trayPopup_(std::make_unique<ClipboardTrayPopup>(*history_, services.scheduler, services.pointer)),
       messages_(messages), services_(services) {}
 
@@ -40,7 +40,10 @@ bool ClipboardProvider::clipboardHasFileableContent() {
     return PasteToFile::clipboardHasFileableContent(services_.pasteboard);
 }
 void ClipboardProvider::pasteToFile() {
-    PasteToFile::run(messages_, services_.scheduler, services_.pasteboard, services_.taps);
+    // A file manager pastes the staged file on its own paste key; anywhere else (a terminal, an
+    // editor) the file's path is pasted as text, on the platform's paste.
+    platform::EditActions* textPaste = isFrontmostFileManager() ? nullptr : services_.edit;
+    PasteToFile::run(messages_, services_.scheduler, services_.pasteboard, services_.taps, textPaste);
 }
 
 } // namespace tovrika

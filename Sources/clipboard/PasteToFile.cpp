@@ -143,7 +143,7 @@ std::optional<PasteToFile::Staged> PasteToFile::stageClipboard(const QList<Paste
 }
 
 void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, Pasteboard* pasteboard,
-                      platform::EventTaps* taps) {
+                      platform::EventTaps* taps, platform::EditActions* textPaste) {
     if (!pasteboard) return;
     const QList<Pasteboard::Item> snapshot = pasteboard->items();
     const std::optional<Staged> staged = stageClipboard(snapshot, scheduler);
@@ -155,13 +155,24 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
     // history must not record either.
     const QByteArray url = QUrl::fromLocalFile(staged->path).toEncoded();
     pasteboard->clearContents();
+    // The path as text too, for a paste into a terminal or a text field.
+    const QString path = QDir::toNativeSeparators(staged->path);
     pasteboard->writeItems({Pasteboard::Item{{Pasteboard::uriList, url + "\r\n"},
                                              {"x-special/gnome-copied-files", "copy\n" + url},
+                                             {Pasteboard::plainText, path.toUtf8()},
                                              {Pasteboard::transientMarker, "1"}}});
     const qint64 ourChange = pasteboard->changeCount();
-    scheduler.after(pasteDelay, [&messages, &scheduler, pb = pasteboard, taps, snapshot, ourChange,
-                                 path = staged->path, message = staged->hudMessage] {
-        if (taps) {
+    if (textPaste) textPaste->preparePaste(path);
+    const platform::KeyCombination paste =
+        textPaste ? textPaste->pasteKey()
+                  : platform::KeyCombination{platform::KeyCode::V, platform::EventFlags::Command};
+    const bool asText = textPaste != nullptr;
+    scheduler.after(pasteDelay, [&messages, &scheduler, pb = pasteboard, taps, snapshot, ourChange, paste,
+                                 asText, path = staged->path, message = staged->hudMessage] {
+        if (taps && asText) {
+            // The path is what is pasted; no program need read the file.
+            messages.showMessage(message);
+        } else if (taps) {
             // Said once the file manager has read the staged file, that is, copied it into its
             // folder: a paste that never arrives is not reported as done.
             auto taken = std::make_shared<Taken>();
@@ -180,10 +191,12 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
                     taken->watch.reset();
                 });
             }
+        }
+        if (taps) {
             const platform::EventSource source{syntheticEventTag};
             for (bool down : {true, false}) {
-                platform::Event key = platform::Event::keyboard(&source, platform::KeyCode::V, down);
-                key.setFlags(platform::EventFlags::Command);
+                platform::Event key = platform::Event::keyboard(&source, paste.keyCode, down);
+                key.setFlags(paste.flags);
                 taps->post(key);
             }
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/EditActions.h"
 #include "platform/EventTaps.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
@@ -34,9 +35,11 @@ struct PasteToFile {
     static bool clipboardHasFileableContent(platform::Pasteboard* pasteboard);
     // Stages, pastes and restores; main thread. Its outcome is said through `messages`, which
     // outlives the paste: the staged file's message once a program (the file manager) has read
-    // the file. Without a clipboard nothing happens; without taps nothing is pasted.
+    // the file. Without a clipboard nothing happens; without taps nothing is pasted. The clipboard
+    // offers the file and its path as text; with `textPaste` the paste is its chord, with the path
+    // as the text it pastes, else Command+V.
     static void run(ShellMessages& messages, platform::Scheduler& scheduler, platform::Pasteboard* pasteboard,
-                    platform::EventTaps* taps);
+                    platform::EventTaps* taps, platform::EditActions* textPaste = nullptr);
     // The staging folder "Tovrika-paste" in the user's temporary directory, private to the user.
     static QString stagingDir();
     // Writes the clipboard's picture (as JPEG) or text (as Markdown) to a new file there.

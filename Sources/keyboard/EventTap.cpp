@@ -233,11 +233,12 @@ bool EventTap::isConvertLayoutHotkey(quint16 keyCode) const {
 void EventTap::queueConvert() {
     std::weak_ptr<EventTap*> weak = self_;
     services_.scheduler.async([weak, s = services_] {
-        SelectionConverter::convertSelectionOrFallback(s.scheduler, s.synthesizer, s.pasteboard, s.sources,
-                                                       [weak] {
-                                                           if (auto self = weak.lock())
-                                                               (*self)->autoSwitcher.runConvertChain();
-                                                       });
+        SelectionConverter::convertSelectionOrFallback(
+            s.scheduler, s.synthesizer, s.pasteboard, s.sources,
+            [weak] {
+                if (auto self = weak.lock()) (*self)->autoSwitcher.runConvertChain();
+            },
+            s.edit);
     });
 }
 

@@ -4,6 +4,7 @@
 // (dictation, the switcher's menu) share. The optional services are null where the session lacks
 // them; the parts cope.
 #include "platform/CodeFields.h"
+#include "platform/EditActions.h"
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
@@ -30,6 +31,8 @@ struct KeyboardServices {
     // Whether another program's active window (the stand-alone calculator's) has its focus in a
     // code field.
     platform::CodeFields* codeFields = nullptr;
+    // The platform's own copy of the selection and paste; null: Command+C and Command+V.
+    platform::EditActions* edit = nullptr;
 };
 
 } // namespace tovrika

@@ -73,45 +73,83 @@ void SelectionConverter::restore(platform::Pasteboard& pasteboard,
     if (!items.isEmpty()) pasteboard.writeItems(items);
 }
 
+namespace {
+
+// One conversion on its way from the copy to the paste.
+struct Conversion {
+    platform::Scheduler& scheduler;
+    EventSynthesizer& out;
+    platform::Pasteboard* pasteboard;
+    platform::InputSources* sources;
+    platform::EditActions* edit;
+    LayoutTranslator::Pair pair;
+    QList<platform::Pasteboard::Item> snapshot;
+    std::function<void()> noSelection;
+};
+
+// Converts what the copy gave and pastes it; `touched` when the copy went through the pasteboard.
+void convertCopied(const Conversion& c, const QString& copied, bool touched) {
+    platform::Pasteboard* pb = c.pasteboard;
+    if (copied.isEmpty()) {
+        if (touched) SelectionConverter::restore(*pb, c.snapshot);
+        if (c.noSelection) c.noSelection();
+        return;
+    }
+    const auto maps = SelectionConverter::buildCharMaps(c.pair.en, c.pair.ru);
+    const auto direction = SelectionConverter::detectDirection(copied);
+    if (direction == SelectionConverter::Direction::undecided) {
+        if (touched) SelectionConverter::restore(*pb, c.snapshot);
+        return;
+    }
+    const bool toRussian = direction == SelectionConverter::Direction::englishToRussian;
+    const QString converted =
+        SelectionConverter::transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
+    pb->clearContents();
+    pb->setString(converted);
+    if (c.sources) c.sources->select(toRussian ? c.pair.ru : c.pair.en);
+    if (c.edit) {
+        c.edit->preparePaste(converted);
+        const platform::KeyCombination paste = c.edit->pasteKey();
+        c.out.pressKey(paste.keyCode, paste.flags);
+    } else {
+        pressWithCommand(c.out, platform::KeyCode::V);
+    }
+    c.scheduler.after(SelectionConverter::restoreWait,
+                      [pb, snapshot = c.snapshot] { SelectionConverter::restore(*pb, snapshot); });
+}
+
+} // namespace
+
 void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
                                                     platform::Pasteboard* pasteboard,
                                                     platform::InputSources* sources,
-                                                    std::function<void()> noSelection) {
+                                                    std::function<void()> noSelection,
+                                                    platform::EditActions* edit) {
     const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources);
     if (!pair || !pasteboard) {
         if (noSelection) noSelection();
         return;
     }
-    QList<platform::Pasteboard::Item> snapshot;
+    Conversion conversion{scheduler, out, pasteboard, sources, edit, *pair, {}, std::move(noSelection)};
     for (const platform::Pasteboard::Item& item : pasteboard->items()) {
         platform::Pasteboard::Item kept;
         for (auto it = item.cbegin(); it != item.cend(); ++it)
             if (!it.value().isNull()) kept.insert(it.key(), it.value());
-        snapshot.append(kept);
+        conversion.snapshot.append(kept);
+    }
+    if (edit) {
+        // The platform reads the selection itself: no copy key, and the pasteboard is untouched
+        // until the paste.
+        edit->readSelection(
+            [conversion](const QString& selected) { convertCopied(conversion, selected, false); });
+        return;
     }
     // An empty string first, so that a copy that copies nothing leaves the pasteboard empty.
     pasteboard->clearContents();
     pasteboard->setString(QString());
     pressWithCommand(out, platform::KeyCode::C);
-
-    scheduler.after(copyWait, [&scheduler, &out, pb = pasteboard, sources, pair = *pair, snapshot,
-                               noSelection = std::move(noSelection)] {
-        const QString copied = pb->string().value_or(QString());
-        if (copied.isEmpty()) {
-            restore(*pb, snapshot);
-            if (noSelection) noSelection();
-            return;
-        }
-        const CharMaps maps = buildCharMaps(pair.en, pair.ru);
-        const Direction direction = detectDirection(copied);
-        if (direction == Direction::undecided) return restore(*pb, snapshot);
-        const bool toRussian = direction == Direction::englishToRussian;
-        const QString converted = transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
-        pb->clearContents();
-        pb->setString(converted);
-        if (sources) sources->select(toRussian ? pair.ru : pair.en);
-        pressWithCommand(out, platform::KeyCode::V);
-        scheduler.after(restoreWait, [pb, snapshot] { restore(*pb, snapshot); });
+    scheduler.after(copyWait, [conversion] {
+        convertCopied(conversion, conversion.pasteboard->string().value_or(QString()), true);
     });
 }
 

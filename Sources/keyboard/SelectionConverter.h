@@ -2,6 +2,7 @@
 // Retypes the selected text of the frontmost application in the other layout, through the general
 // pasteboard: copy, convert key by key, paste, select the layout of the result, and put the user's
 // pasteboard back. With nothing selected it runs the caller's action instead.
+#include "platform/EditActions.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
@@ -28,10 +29,12 @@ struct SelectionConverter {
 
     // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. The copy and
     // paste keys go out through `out`. Without a pasteboard or the two layouts it runs `noSelection`
-    // at once.
+    // at once. With `edit` the selection is read through it, with no copy key, and the paste is
+    // its chord; the pasteboard is still put back after the paste.
     static void convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
                                            platform::Pasteboard* pasteboard, platform::InputSources* sources,
-                                           std::function<void()> noSelection);
+                                           std::function<void()> noSelection,
+                                           platform::EditActions* edit = nullptr);
 
     // Unshifted characters of keys 0...127, lower-cased; the lowest key code wins.
     static CharMaps buildCharMaps(const platform::InputSourceRef& en, const platform::InputSourceRef& ru);

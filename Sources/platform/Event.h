@@ -73,6 +73,7 @@ constexpr quint16 Grave = 50;
 constexpr quint16 Backspace = 51;
 constexpr quint16 Escape = 53;
 constexpr quint16 KeypadEnter = 76;
+constexpr quint16 Insert = 114; // where other keyboards have Help
 constexpr quint16 Home = 115;
 constexpr quint16 PageUp = 116;
 constexpr quint16 ForwardDelete = 117;

@@ -10,6 +10,7 @@
 #include "platform/CodeFields.h"
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
+#include "platform/EditActions.h"
 #include "platform/EventTaps.h"
 #include "platform/FileManager.h"
 #include "platform/FolderIcons.h"
@@ -76,6 +77,9 @@ struct PlatformServices {
     UiElements* uiElements = nullptr;
     // Only with a window system that tells which window is active.
     CodeFields* codeFields = nullptr;
+    // Only with an X11 keyboard: copy and paste by the selection and Shift+Insert. Without it the
+    // suite copies and pastes with Command+C and Command+V.
+    EditActions* editActions = nullptr;
 };
 
 } // namespace tovrika::platform

@@ -5,6 +5,7 @@ list(APPEND PLATFORM_KEYBOARD_SOURCES
   EventTaps.h TapTable.h TapTable.cpp
   InputSources.h
   Pasteboard.h
+  EditActions.h
   Sounds.h
   sim/SimEventTaps.h sim/SimEventTaps.cpp
   sim/SimTextField.h sim/SimTextField.cpp

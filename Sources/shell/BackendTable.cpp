@@ -102,6 +102,7 @@ platform::PlatformServices installedPlatformServices() {
         r.find<ScrollDirections>(),
         r.find<UiElements>(),
         r.find<CodeFields>(),
+        r.find<EditActions>(),
     };
 }
 

@@ -27,8 +27,8 @@ inline TaskbarServices taskbarServices(const platform::PlatformServices& os) {
 // and the switcher's menu.
 inline KeyboardServices keyboardServices(const platform::PlatformServices& os, EventSynthesizer& synthesizer,
                                          TovrikaPresence& presence) {
-    return {os.scheduler,     os.workspace,   synthesizer, presence,      &os.eventTaps,
-            &os.inputSources, &os.pasteboard, &os.sounds,  &os.statusBar, os.codeFields};
+    return {os.scheduler,   os.workspace, synthesizer,   presence,      &os.eventTaps, &os.inputSources,
+            &os.pasteboard, &os.sounds,   &os.statusBar, os.codeFields, os.editActions};
 }
 
 inline DesktopServices desktopServices(const platform::PlatformServices& os) {
@@ -43,7 +43,8 @@ inline WindowsServices windowsServices(const platform::PlatformServices& os) {
 }
 
 inline ClipboardServices clipboardServices(const platform::PlatformServices& os) {
-    return {os.scheduler, os.defaults, os.workspace, &os.pasteboard, &os.eventTaps, &os.pointer};
+    return {os.scheduler,  os.defaults, os.workspace,  &os.pasteboard,
+            &os.eventTaps, &os.pointer, os.editActions};
 }
 
 inline CaptureServices captureServices(const platform::PlatformServices& os,

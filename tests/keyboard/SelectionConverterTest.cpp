@@ -102,6 +102,55 @@ TEST_F(SelectionConverterTest, WithoutBothLayoutsTheFallbackRunsAtOnce) {
     EXPECT_TRUE(taps->posted.isEmpty());
 }
 
+// A platform that reads the selection itself and pastes with its own chord: no copy key is posted
+// (a terminal would take it for an interrupt), the paste is that chord with the converted text
+// prepared for it, and the pasteboard is put back after it.
+class ReadingEditActions : public EditActions {
+public:
+    explicit ReadingEditActions(Scheduler& scheduler) : scheduler_(scheduler) {}
+    void readSelection(std::function<void(const QString&)> done) override {
+        scheduler_.after(0.01, [this, done] { done(selection); });
+    }
+    KeyCombination pasteKey() const override { return {KeyCode::Insert, EventFlags::Shift}; }
+    void preparePaste(const QString& text) override { prepared << text; }
+    QString selection;
+    QStringList prepared;
+
+private:
+    Scheduler& scheduler_;
+};
+
+TEST_F(SelectionConverterTest, APlatformThatReadsTheSelectionGetsNoCopyKey) {
+    ReadingEditActions edit(scheduler());
+    for (const QString& selected : {QString("ghbdtn"), QString()}) {
+        SCOPED_TRACE(selected.toStdString());
+        taps->posted.clear();
+        edit.prepared.clear();
+        edit.selection = selected;
+        const qint64 before = pasteboard->changeCount();
+        SelectionConverter::convertSelectionOrFallback(
+            scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+        EXPECT_EQ(pasteboard->changeCount(), before) << "the copy touched the pasteboard";
+        scheduler().advance(0.01);
+        settle();
+        QList<KeyCombination> keys;
+        for (const Event& e : taps->posted)
+            if (e.isKeyDown()) keys << KeyCombination{e.keyCode(), e.flags()};
+        if (selected.isEmpty()) {
+            EXPECT_EQ(fallbacks, 1);
+            EXPECT_TRUE(keys.isEmpty());
+            EXPECT_EQ(pasteboard->changeCount(), before);
+            continue;
+        }
+        EXPECT_EQ(keys, (QList<KeyCombination>{{KeyCode::Insert, EventFlags::Shift}}));
+        EXPECT_EQ(edit.prepared, QStringList{"привет"});
+        EXPECT_EQ(pasteboard->string(), "привет");
+        EXPECT_EQ(currentSourceID(), "xkb:ru");
+        scheduler().advance(SelectionConverter::restoreWait);
+        EXPECT_EQ(pasteboard->items(), userItems);
+    }
+}
+
 TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
     struct Case {
         QString text;

@@ -11,14 +11,15 @@ TEST(KeyCodes, X11KeyCodesGiveVirtualKeyCodes) {
         std::optional<quint16> virtualKey;
     };
     const Case cases[] = {
-        {10, 18},  // 1
-        {60, 47},  // period position
-        {59, 43},  // comma position
-        {36, 36},  // Return
-        {104, 76}, // keypad Enter
-        {87, 83},  // keypad 1
-        {38, 0},   // a
-        {9, 53},   // Escape
+        {10, 18},   // 1
+        {60, 47},   // period position
+        {59, 43},   // comma position
+        {36, 36},   // Return
+        {104, 76},  // keypad Enter
+        {87, 83},   // keypad 1
+        {38, 0},    // a
+        {9, 53},    // Escape
+        {118, 114}, // Insert
         {0, std::nullopt},
         {7, std::nullopt},   // below the evdev offset
         {255, std::nullopt}, // no key

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/linux/Unsupported.h"
 #include "platform/linux/XkbKeyLayout.h"
+#include "platform/x11/X11EditActions.h"
 #include "platform/x11/X11ModifierFlags.h"
 
 #include <QElapsedTimer>
@@ -378,10 +379,16 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
 
 X11EventTaps::~X11EventTaps() {
     if (sources_) sources_->setToolLockEnded({});
-    spareKeys_.giveBack();
     setExclusiveKeys({});
     if (activeTaps_ > 0) grabLineKeys(false);
     grabKeyboards(false);
+    // The releases of keys we pressed again for the user (a Return that came through its grab, a
+    // modifier around a posted key) may still be unread: the server would keep them down on the
+    // XTEST device and repeat them into every window while the connection lives. The grabs are
+    // gone, so the releases reach the programs.
+    for (quint8 code : postedDown_)
+        xcb_test_fake_input(x_->connection(), XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    spareKeys_.giveBack();
     if (markerWindow_) xcb_destroy_window(x_->connection(), markerWindow_);
     x_->flush();
     if (handler_) x_->removeEventHandler(handler_);
@@ -1414,6 +1421,7 @@ bool installKeyboardServices(const QString& display) {
     if (!taps->ready()) return unsupported(QStringLiteral("the display lacks XInput 2.1 or XTest"));
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
     r.install<EventTaps>(std::static_pointer_cast<EventTaps>(taps));
+    r.install<EditActions>(std::make_shared<X11EditActions>(x));
     QStringList names;
     for (const InputSourceRef& s : sources->keyboardSources())
         names << s->identifier;

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "keyboard/EventSynthesizer.h"
 #include "keyboard/EventTap.h"
+#include "platform/EditActions.h"
 #include "platform/KeyCodes.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/sim/SimPasteboard.h"
@@ -1082,6 +1083,135 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAnUnreadReturnKeepTheirOrder) {
                 10))
                 << text.toStdString();
         }
+}
+
+// The keys the server holds down: on its core keyboard and on the XTEST device our posts go
+// through (a key left down there is repeated into whatever window has the focus); {-1} when the
+// server cannot be asked.
+QList<int> keysDown(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) return xcb_disconnect(c), QList<int>{-1};
+    QList<int> down;
+    bool askedDevice = false;
+    auto collect = [&](const uint8_t* bits) {
+        for (int k = 8; k < 256; ++k)
+            if (((bits[k / 8] >> (k % 8)) & 1) && !down.contains(k)) down.append(k);
+    };
+    if (auto* keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
+        collect(keymap->keys);
+        free(keymap);
+    }
+    free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (auto* devices =
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr)) {
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                                  xcb_input_xi_device_info_name_length(it.data));
+            if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD || !name.contains("XTEST")) continue;
+            auto* state = xcb_input_query_device_state_reply(
+                c, xcb_input_query_device_state(c, uint8_t(it.data->deviceid)), nullptr);
+            if (!state) continue;
+            for (auto s = xcb_input_query_device_state_classes_iterator(state); s.rem;
+                 xcb_input_input_state_next(&s))
+                if (s.data->class_id == XCB_INPUT_INPUT_CLASS_KEY) {
+                    collect(reinterpret_cast<const xcb_input_key_state_t*>(s.data)->keys);
+                    askedDevice = true;
+                }
+            free(state);
+        }
+        free(devices);
+    }
+    xcb_disconnect(c);
+    return askedDevice ? down : QList<int>{-1};
+}
+
+// Every key the suite presses it lets go. A Return comes to the suite through the line key's grab and
+// is pressed again on the XTEST device (after the retype of a word it corrects); that press goes up with the
+// typist's release: also when the Return is held until the server repeats it, and when the suite's event taps
+// end before they have read the release (the suite quits, a test ends) while the connection lives on in the
+// other services. A key left down is repeated into whatever window comes next.
+TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    auto person = [&](quint8 code, bool down) {
+        typist.send(code, down);
+        typist.sync();
+    };
+    auto inputTool = [&](quint8 code, bool down) { tool.key(code, down); };
+    enum class Release { AtOnce, Repeated, AfterTheEnd };
+    struct Case {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+        Release release;
+        const char* word; // typed before the Return: corrected with it, or passed on as it is
+    };
+    const Case cases[] = {
+        {"the keyboard device", person, Release::AtOnce, "ghbdtn"},
+        {"the XTEST device", inputTool, Release::AtOnce, "ghbdtn"},
+        {"the keyboard device, Return held", person, Release::Repeated, "hello"},
+        {"the keyboard device, the taps ending", person, Release::AfterTheEnd, "hello"},
+        {"the keyboard device, the taps ending after a correction", person, Release::AfterTheEnd, "ghbdtn"},
+        {"the XTEST device, the taps ending", inputTool, Release::AfterTheEnd, "hello"},
+    };
+    auto noKeyDown = [&] {
+        QList<int> down;
+        const bool none =
+            X11Session::waitFor([&] { return (down = keysDown(session.display())).isEmpty(); }, 10);
+        QStringList codes;
+        for (int k : down)
+            codes << QString::number(k);
+        EXPECT_TRUE(none) << "keys down: " << codes.join(' ').toStdString();
+        return none;
+    };
+    constexpr quint8 digitOne = 10; // "1" in both layouts
+    ASSERT_EQ(keysDown(session.display()), QList<int>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!keyboard) {
+            ASSERT_TRUE(x11::installKeyboardServices(session.display()));
+            keyboard = std::make_unique<test::InstalledKeyboard>();
+            sources = &service<InputSources>();
+        }
+        auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+        startTap(true);
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+        clearWindow();
+        const int returnsBefore = returnsSeen();
+        for (QChar ch : QString(c.word)) {
+            c.key(keycodeFor(ch), true);
+            c.key(keycodeFor(ch), false);
+        }
+        ASSERT_TRUE(settle([&] { return readWindow(), text == c.word; }, 10)) << text.toStdString();
+        c.key(returnKey, true);
+        // The word is retyped and the Return pressed again for the window; held, it repeats there.
+        const int returnsWanted = returnsBefore + (c.release == Release::Repeated ? 3 : 1);
+        ASSERT_TRUE(settle([&] { return returnsSeen() >= returnsWanted; }, 20)) << text.toStdString();
+        if (c.release == Release::AfterTheEnd) {
+            // No event loop runs between the release and the end: the suite never reads it. The
+            // edit actions keep the connection open, as the server lets go of a closed one's keys.
+            c.key(returnKey, false);
+            tap.reset();
+            hotkeys.reset();
+            keyboard.reset();
+            install<EventTaps>(std::shared_ptr<EventTaps>());
+            install<InputSources>(std::shared_ptr<InputSources>());
+            ASSERT_NE(services().find<EditActions>(), nullptr);
+            noKeyDown();
+            install<EditActions>(std::shared_ptr<EditActions>());
+            continue;
+        }
+        c.key(returnKey, false);
+        EXPECT_TRUE(settle([&] { return !backend.holding() && !keyboard->synthesizer.isBusy(); }, 10));
+        if (!noKeyDown()) continue;
+        // And none is pressed again: a key typed after it comes, and all are still up then.
+        c.key(digitOne, true);
+        c.key(digitOne, false);
+        EXPECT_TRUE(settle([&] { return readWindow(), text.endsWith('1'); }, 10)) << text.toStdString();
+        noKeyDown();
+    }
 }
 
 // The suite's V chords held as a person holds them, from the keyboard device and from an input

@@ -1,0 +1,30 @@
+#pragma once
+// The platform's own way to take the focused window's selected text and to paste into it, for the
+// copy and paste the suite does itself (the layout converter, a clipboard pick, a staged file).
+// Where no such service is installed the suite presses Command+C and Command+V, which the system
+// takes for copy and paste everywhere. On X11 those are Ctrl+C and Ctrl+V, an interrupt and a
+// quoted key in a terminal: there the selection is read as the PRIMARY selection, with no key
+// posted, and the paste is Shift+Insert, which text fields and terminals alike take.
+#include "platform/Event.h"
+#include "platform/EventTaps.h"
+
+#include <QString>
+#include <functional>
+
+namespace tovrika::platform {
+
+class EditActions {
+public:
+    virtual ~EditActions() = default;
+    // Reads the text selected in the focused window and answers on the main thread, once: the
+    // text, or an empty string when nothing is selected there (or the owner does not answer in
+    // time). Never answers before returning.
+    virtual void readSelection(std::function<void(const QString& text)> done) = 0;
+    // The chord that pastes text in the focused window.
+    virtual KeyCombination pasteKey() const = 0;
+    // Makes `text` what pasteKey() pastes wherever it reads other than the pasteboard, which the
+    // caller has already set to it.
+    virtual void preparePaste(const QString& text) = 0;
+};
+
+} // namespace tovrika::platform

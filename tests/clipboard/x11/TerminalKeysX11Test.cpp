@@ -1,0 +1,383 @@
+// The suite's own copy and paste in a terminal and in a GTK text editor, over the services as main()
+// installs them, on a desktop of the program's own (Xvfb, openbox, an us,ru keymap): xterm runs
+// `cat` into a file, key by key (not in line mode), so what reaches the program is what the file
+// gets; an interrupt (Ctrl+C) would end cat and close the terminal, a Ctrl+V quotes and gives nothing.
+// Keys come from the server's keyboard device, as a person types them.
+#include "KeyboardDevices.h"
+#include "X11Session.h"
+#include "app/AppMode.h"
+#include "app/Settings.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardPopups.h"
+#include "clipboard/ClipboardProvider.h"
+#include "keyboard/EventSynthesizer.h"
+#include "keyboard/EventTap.h"
+#include "keyboard/TovrikaPresence.h"
+#include "platform/Services.h"
+#include "shell/BackendTable.h"
+#include "shell/FeatureServices.h"
+#include "shell/GlobalHotkeys.h"
+#include "support/SuiteBundle.h"
+#include "support/doubles/RecordingDesktopActions.h"
+#include "support/doubles/RecordingShellActions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace tovrika::test {
+namespace {
+
+X11Session* desktopSession = nullptr;
+
+constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey = 55, aKey = 38, sKey = 39,
+                 backslashKey = 51, returnKey = 36, downKey = 116;
+// g h b d t n: "ghbdtn" on the us layout, "привет" on the ru one.
+const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
+
+class TerminalKeysX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = desktopSession;
+        ASSERT_TRUE(session && session->started());
+        session->run("setxkbmap", {"-layout", "us,ru"});
+        platform::services().clear();
+        ASSERT_TRUE(bundle.isValid() && folder.isValid());
+        const QString executable = writeSuiteBundle(bundle.path());
+        ASSERT_FALSE(executable.isEmpty());
+        installed = std::make_unique<InstalledPlatform>(installPlatformServices(executable));
+        ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
+        const platform::PlatformServices& os = installed->services;
+        ASSERT_TRUE(X11Session::waitFor([&] { return os.inputSources.keyboardSources().size() == 2; }));
+        ASSERT_TRUE(os.inputSources.select(os.inputSources.keyboardSources().at(0)));
+        typist = std::make_unique<Typist>(session->display());
+        ASSERT_TRUE(typist->ready());
+        settings = std::make_unique<Settings>(os.defaults, os.notifications);
+        AppMode::overrideForTesting(false);
+        clipboard = std::make_shared<ClipboardProvider>(*shell, clipboardServices(os));
+        GlobalHotkeys::Providers providers;
+        providers.clipboard = clipboard;
+        providers.shell = shell;
+        providers.desktop = desktop;
+        hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
+        synthesizer = std::make_unique<EventSynthesizer>(os.scheduler, &os.eventTaps);
+        presence = std::make_unique<TovrikaPresence>(os.scheduler, os.defaults, &os.instances);
+        tap = std::make_unique<EventTap>(*settings, keyboardServices(os, *synthesizer, *presence),
+                                         hotkeys.get());
+        ASSERT_TRUE(tap->createTap());
+        clipboard->startClipboardHistory();
+    }
+    void TearDown() override {
+        for (QProcess* p : {&terminal, &editor})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(60000);
+            }
+        tap.reset();
+        presence.reset();
+        synthesizer.reset();
+        hotkeys.reset();
+        clipboard.reset();
+        settings.reset();
+        AppMode::overrideForTesting(std::nullopt);
+        installed.reset();
+        platform::services().clear();
+    }
+
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", session->display());
+        env.insert("LC_ALL", "C.UTF-8");
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+    QString activeTitle() const {
+        return session->run("xdotool", {"getactivewindow", "getwindowname"}).trimmed();
+    }
+    // A terminal in front, showing "stale ghbdtn" on its first line and running cat into `received`:
+    // xterm, or lxterminal (a GTK terminal of the VTE kind).
+    void startTerminal(const QString& program = "xterm") {
+        received = folder.filePath("received.txt");
+        const QString script = "stty -icanon; echo stale ghbdtn; exec cat > " + received;
+        terminal.setProcessEnvironment(environment());
+        if (program == "xterm")
+            terminal.start(program,
+                           {"-u8", "-T", "Tovrika term", "-geometry", "60x10+0+0", "-e", "sh", "-c", script});
+        else
+            terminal.start(program,
+                           {"--title=Tovrika term", "--geometry=60x10", "-e", "sh -c '" + script + "'"});
+        if (!terminal.waitForStarted(60000)) GTEST_SKIP() << "no " << program.toStdString();
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            return activeTitle() == "Tovrika term" && QFile::exists(received);
+        })) << activeTitle().toStdString();
+        window =
+            session->run("xdotool", {"search", "--name", "^Tovrika term$"}).split('\n').value(0).trimmed();
+        ASSERT_FALSE(window.isEmpty());
+    }
+    // mousepad in front with `text` in its file.
+    void startEditor(const QString& text) {
+        edited = folder.filePath("edited.txt");
+        QFile file(edited);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        editor.setProcessEnvironment(environment());
+        editor.start("mousepad", {edited});
+        if (!editor.waitForStarted(60000)) GTEST_SKIP() << "no mousepad";
+        ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle().endsWith("edited.txt - Mousepad"); }))
+            << activeTitle().toStdString();
+    }
+    // Saves the editor's text (Ctrl+S) until the file holds `expected`.
+    bool editorSaves(const QString& expected) {
+        QString saved;
+        const bool ok = X11Session::waitFor(
+            [&] {
+                if (!type(chord({ctrlKey}, sKey))) return false;
+                QFile file(edited);
+                saved = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+                return saved == expected;
+            },
+            30);
+        if (!ok) ADD_FAILURE() << "the editor saved \"" << saved.toStdString() << "\"";
+        return ok;
+    }
+    bool type(const std::vector<Typist::Stroke>& strokes) {
+        typist->start(strokes);
+        return X11Session::waitFor([&] { return typist->done(); }, 20);
+    }
+    bool typeSlowly(const QList<quint8>& keys) {
+        typist->startSlowly(keys);
+        return X11Session::waitFor([&] { return typist->done(); }, 20);
+    }
+    static std::vector<Typist::Stroke> chord(const std::vector<quint8>& modifiers, quint8 key) {
+        std::vector<Typist::Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, true}), t += 40;
+        strokes.push_back({t, key, true});
+        strokes.push_back({t + 100, key, false});
+        t += 140;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, false}), t += 20;
+        return strokes;
+    }
+    QByteArray receivedBytes() const {
+        QFile file(received);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // What cat has received, with the erasing keys applied (the terminal is not in line mode).
+    QString receivedText() const {
+        QString text;
+        for (const QChar ch : QString::fromUtf8(receivedBytes())) {
+            if (ch == QChar(0x7f) || ch == QChar(0x08))
+                text.chop(1);
+            else
+                text += ch;
+        }
+        return text;
+    }
+    // Waits until cat has received `expected`; the terminal must still run, and no control
+    // character but an erase may have reached cat.
+    void expectReceived(const QString& expected) {
+        EXPECT_TRUE(X11Session::waitFor([&] { return receivedText() == expected; }, 30))
+            << "cat got \"" << receivedBytes().toStdString() << "\"";
+        EXPECT_EQ(terminal.state(), QProcess::Running) << "the program in the terminal ended";
+        for (char ch : receivedBytes())
+            EXPECT_TRUE(quint8(ch) >= 0x20 || ch == 0x08) << "control character " << int(ch);
+    }
+    // The convert chord as a person presses it, once the layout switch and retype are over.
+    bool convert() {
+        // The English layout first, so that the Russian one shows this chord's switch.
+        platform::InputSources& sources = installed->services.inputSources;
+        if (!X11Session::waitFor([&] {
+                const auto current = sources.currentKeyboardSource();
+                return current && current->identifier == sources.keyboardSources().at(0)->identifier;
+            }))
+            return false;
+        if (!type(chord({superKey}, backslashKey))) return false;
+        return X11Session::waitFor(
+            [&] {
+                const auto current = installed->services.inputSources.currentKeyboardSource();
+                return current && current->identifier.contains("ru") && !synthesizer->isBusy();
+            },
+            20);
+    }
+    // Double-clicks the first line's word at `column` (xterm's cells are 6 by 13) until the
+    // terminal has selected `word`: on a busy machine the two clicks can come too far apart for one.
+    bool selectInTerminal(int column, const QString& word) {
+        auto selected = [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == word; };
+        return X11Session::waitFor([&] {
+            session->run("xdotool", {"mousemove", "--window", window, QString::number(2 + 6 * column + 3),
+                                     "8", "click", "--repeat", "2", "--delay", "40", "1"});
+            return X11Session::waitFor(selected, 3);
+        });
+    }
+
+    X11Session* session = nullptr;
+    QTemporaryDir bundle, folder;
+    std::unique_ptr<InstalledPlatform> installed;
+    std::unique_ptr<Typist> typist;
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<RecordingShellActions> shell = std::make_shared<RecordingShellActions>();
+    std::shared_ptr<RecordingDesktopActions> desktop = std::make_shared<RecordingDesktopActions>();
+    std::shared_ptr<ClipboardProvider> clipboard;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<EventSynthesizer> synthesizer;
+    std::unique_ptr<TovrikaPresence> presence;
+    std::unique_ptr<EventTap> tap;
+    QProcess terminal, editor;
+    QString received, edited, window;
+};
+
+// A word typed in the terminal and converted with Super+\ becomes Russian, and nothing else
+// reaches the program: no interrupt, and not the older selection the terminal still holds
+// ("stale", selected before the word was typed).
+TEST_F(TerminalKeysX11Test, TheConvertChordInATerminalRetypesTheWordWithoutAnInterrupt) {
+    startTerminal();
+    ASSERT_TRUE(selectInTerminal(1, "stale"));
+    ASSERT_TRUE(typeSlowly(ghbdtnKeys));
+    ASSERT_TRUE(convert());
+    expectReceived(QString::fromUtf8("привет"));
+}
+
+// The same in a terminal of the GTK kind, which takes Ctrl+C as an interrupt too.
+TEST_F(TerminalKeysX11Test, TheConvertChordInAGtkTerminalRetypesTheWordWithoutAnInterrupt) {
+    startTerminal("lxterminal");
+    ASSERT_TRUE(typeSlowly(ghbdtnKeys));
+    ASSERT_TRUE(X11Session::waitFor([&] { return receivedText() == "ghbdtn"; }, 20))
+        << "cat got \"" << receivedBytes().toStdString() << "\"";
+    ASSERT_TRUE(convert());
+    expectReceived(QString::fromUtf8("привет"));
+}
+
+// Text selected in the terminal (a double click) or in the editor (Ctrl+A) is converted in place:
+// the terminal's program gets the converted text as pasted, the editor's text is replaced; the
+// clipboard is put back as it was.
+TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    pasteboard.setString("the user's clipboard");
+    startTerminal();
+    ASSERT_TRUE(selectInTerminal(7, "ghbdtn"));
+    ASSERT_TRUE(convert());
+    expectReceived(QString::fromUtf8("привет"));
+    EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
+
+    ASSERT_TRUE(
+        installed->services.inputSources.select(installed->services.inputSources.keyboardSources().at(0)));
+    startEditor("ghbdtn");
+    ASSERT_TRUE(type(chord({ctrlKey}, aKey)));
+    // The editor has taken the selection before the chord comes.
+    ASSERT_TRUE(X11Session::waitFor(
+        [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
+    ASSERT_TRUE(convert());
+    // The converter is through once it has put the clipboard back; the test types after that.
+    EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
+    EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
+}
+
+// A pick from the clipboard menu (Alt+Shift+V, Down, Down, Return) is pasted into the program in
+// the terminal and into the editor.
+TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    for (const QString copied : {"older entry", "newer entry", "newest entry"}) {
+        pasteboard.setString(copied);
+        ASSERT_TRUE(
+            X11Session::waitFor([&] { return clipboard->history().entries().value(0) == copied; }, 10));
+    }
+    auto pick = [&] {
+        ASSERT_TRUE(type(chord({altKey, shiftKey}, vKey)));
+        ASSERT_TRUE(X11Session::waitFor(
+            [] {
+                QWidget* menu = QApplication::activePopupWidget();
+                return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+            },
+            20))
+            << "no menu";
+        // The menu has the keyboard once no other client can grab it.
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] {
+                xcb_connection_t* c = xcb_connect(session->display().toLatin1().constData(), nullptr);
+                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+                auto* grab = xcb_grab_keyboard_reply(
+                    c,
+                    xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                    nullptr);
+                const bool taken = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+                free(grab);
+                xcb_disconnect(c); // lets go of a grab it got
+                return taken;
+            },
+            20))
+            << "the menu never had the keyboard";
+        ASSERT_TRUE(typeSlowly({downKey, downKey, returnKey}));
+        ASSERT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10));
+    };
+    // Down, Down: the second entry, the newest but one.
+    const QString picked = clipboard->history().entries().value(1);
+    ASSERT_EQ(picked, "newer entry");
+    startTerminal();
+    pick();
+    expectReceived(picked);
+
+    startEditor("");
+    pick();
+    EXPECT_TRUE(editorSaves(picked));
+}
+
+// Paste to file (Super+Alt+V) in the terminal stages the clipboard's text as a file and pastes
+// that file's path as text.
+TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    pasteboard.setString("staged text");
+    startTerminal();
+    const int said = shell->log->count("showMessage(Pasted text as MD)");
+    ASSERT_TRUE(type(chord({superKey, altKey}, vKey)));
+    ASSERT_TRUE(
+        X11Session::waitFor([&] { return shell->log->count("showMessage(Pasted text as MD)") > said; }, 20));
+    ASSERT_TRUE(X11Session::waitFor([&] { return receivedBytes().endsWith(".md"); }, 30))
+        << "cat got \"" << receivedBytes().toStdString() << "\"";
+    const QString path = QString::fromUtf8(receivedBytes());
+    QFile staged(path);
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(staged.readAll(), "staged text");
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+    EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "staged text"; }, 10));
+}
+
+} // namespace
+} // namespace tovrika::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("LC_ALL", "C", 1);
+    QTemporaryDir home;
+    if (!home.isValid()) return 2;
+    const QByteArray h = home.path().toUtf8();
+    for (const auto& [name, value] : {std::pair{"HOME", h},
+                                      {"XDG_CONFIG_HOME", h + "/.config"},
+                                      {"XDG_DATA_HOME", h + "/.local/share"},
+                                      {"XDG_CACHE_HOME", h + "/.cache"},
+                                      {"XDG_RUNTIME_DIR", h + "/run"},
+                                      {"TMPDIR", h + "/tmp"}})
+        setenv(name, value.constData(), 1);
+    QDir().mkpath(home.path() + "/run");
+    QFile::setPermissions(home.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(home.path() + "/tmp");
+    tovrika::test::X11Session session;
+    if (!session.started()) {
+        fprintf(stderr, "no Xvfb with openbox: %s\n", qPrintable(session.error()));
+        return 1;
+    }
+    setenv("DISPLAY", session.display().toLocal8Bit().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    tovrika::test::desktopSession = &session;
+    return RUN_ALL_TESTS();
+}
