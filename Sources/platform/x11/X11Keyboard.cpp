@@ -814,6 +814,27 @@ quint64 serverModifiers(X11Connection& x, std::set<quint8>& toolDown, std::set<q
     return has;
 }
 
+// Runs `press` with the key's repeat off when `off` holds and the key repeats, and turns it back on
+// after. The server repeats a key that stays down past its delay, and a loaded machine can hold up
+// our release that long: the program would get our paste or letter many times. The server decides
+// at the press whether a key repeats, so the setting is off only around the press. A key a person
+// holds (pressed again for them) keeps repeating, and so do the modifiers.
+template <class Press> void withoutRepeat(X11Connection& x, quint8 code, bool off, Press&& press) {
+    for (const ModifierKey& m : modifierKeys)
+        off = off && m.x11 != code;
+    xcb_connection_t* c = x.connection();
+    if (off)
+        if (auto* r = xcb_get_keyboard_control_reply(c, xcb_get_keyboard_control(c), nullptr)) {
+            off = (r->auto_repeats[code / 8] >> (code % 8)) & 1;
+            free(r);
+        }
+    const uint32_t repeatOff[] = {code, XCB_AUTO_REPEAT_MODE_OFF},
+                   repeatOn[] = {code, XCB_AUTO_REPEAT_MODE_ON};
+    if (off) xcb_change_keyboard_control(c, XCB_KB_KEY | XCB_KB_AUTO_REPEAT_MODE, repeatOff);
+    press();
+    if (off) xcb_change_keyboard_control(c, XCB_KB_KEY | XCB_KB_AUTO_REPEAT_MODE, repeatOn);
+}
+
 } // namespace
 
 void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal, int group) {
@@ -873,10 +894,12 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
     if (!grabbedHere.isEmpty()) x_->holdServer(true);
     for (const KeyCombination& k : grabbedHere)
         grab(k, false);
-    if (down && group >= 0)
-        fakeKeyInGroup(code, group, userData, internal);
-    else
-        fakeKey(code, down, userData, internal);
+    withoutRepeat(*x_, code, down && !userDown_.count(code) && !xtestDown_.count(code), [&] {
+        if (down && group >= 0)
+            fakeKeyInGroup(code, group, userData, internal);
+        else
+            fakeKey(code, down, userData, internal);
+    });
     for (const KeyCombination& k : grabbedHere)
         grab(k, true);
     if (!grabbedHere.isEmpty()) x_->holdServer(false);

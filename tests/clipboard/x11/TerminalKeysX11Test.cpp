@@ -4,6 +4,7 @@
 // gets; an interrupt (Ctrl+C) would end cat and close the terminal, a Ctrl+V quotes and gives nothing.
 // Keys come from the server's keyboard device, as a person types them.
 #include "KeyboardDevices.h"
+#include "PrivateDesktopMain.h"
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
@@ -353,31 +354,5 @@ TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
 } // namespace tovrika::test
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    setenv("LC_ALL", "C", 1);
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    const QByteArray h = home.path().toUtf8();
-    for (const auto& [name, value] : {std::pair{"HOME", h},
-                                      {"XDG_CONFIG_HOME", h + "/.config"},
-                                      {"XDG_DATA_HOME", h + "/.local/share"},
-                                      {"XDG_CACHE_HOME", h + "/.cache"},
-                                      {"XDG_RUNTIME_DIR", h + "/run"},
-                                      {"TMPDIR", h + "/tmp"}})
-        setenv(name, value.constData(), 1);
-    QDir().mkpath(home.path() + "/run");
-    QFile::setPermissions(home.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(home.path() + "/tmp");
-    tovrika::test::X11Session session;
-    if (!session.started()) {
-        fprintf(stderr, "no Xvfb with openbox: %s\n", qPrintable(session.error()));
-        return 1;
-    }
-    setenv("DISPLAY", session.display().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    tovrika::test::desktopSession = &session;
-    return RUN_ALL_TESTS();
+    return tovrika::test::runOnAPrivateDesktop(argc, argv, tovrika::test::desktopSession);
 }

@@ -1515,4 +1515,28 @@ TEST_F(X11KeyboardTest, LongDictatedParagraphsComeOutExactlyInATerminal) {
     }
 }
 
+// A key the suite posts goes in once, also when a loaded machine holds up its release past the
+// server's repeat delay (0.66 s); the server would repeat it into the program meanwhile (a pick
+// pasted eight times). A key a person holds, pressed again for them, still repeats.
+TEST_F(X11KeyboardTest, AKeyTheSuitePostsIsNotRepeatedWhileItsReleaseIsLate) {
+    constexpr quint16 letterA = 0, digitOne = 18;
+    auto& taps = service<EventTaps>();
+    EventSource own;
+    own.userData = EventSynthesizer::tag;
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    taps.post(Event::keyboard(&own, letterA, true));
+    ASSERT_TRUE(textBecomes("a", 10)) << text.toStdString();
+    // The release comes late by many repeat intervals; the window is read meanwhile.
+    QElapsedTimer held;
+    held.start();
+    settle([&] { return readWindow(), held.elapsed() > 1500; }, 5);
+    taps.post(Event::keyboard(&own, letterA, false));
+    for (bool down : {true, false})
+        taps.post(Event::keyboard(&own, digitOne, down));
+    ASSERT_TRUE(settle([&] { return readWindow(), text.endsWith('1'); }, 10)) << text.toStdString();
+    EXPECT_EQ(text, "a1");
+}
+
 } // namespace
