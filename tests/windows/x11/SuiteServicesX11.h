@@ -267,12 +267,20 @@ protected:
         QElapsedTimer waited;
         waited.start();
         bool reached = done();
+        // A reply read for a look may bring the next notice along into the connection's queue, where
+        // the descriptor no longer shows it: the queue is emptied before each wait on the descriptor.
         while (!reached && waited.elapsed() < 60000) {
+            bool noticed = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                free(e);
+                noticed = true;
+            }
+            if (noticed) {
+                reached = done();
+                continue;
+            }
             pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
             if (::poll(&fd, 1, int(60000 - waited.elapsed())) <= 0) break;
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c))
-                free(e);
-            reached = done();
         }
         EXPECT_TRUE(reached) << "the window manager acted on the click";
     }
