@@ -87,7 +87,7 @@ TEST(ColorPickX11, AClickTakesAnotherWindowsColourAndEscapeNothing) {
     ASSERT_TRUE(X11Session::waitFor(
         [&] {
             calc = geometryOf(s, "Ostrevan Calculator");
-            return calc.width() > 600 && calc.height() > 600; // grown to fit the colour mode
+            return calc.width() >= 600 && calc.height() >= 600; // the colour mode scrolls inside it
         },
         60));
     X11Session::waitFor([] { return false; }, 1.0); // the layout settles
