@@ -1,5 +1,6 @@
 // Unpacking update archives whose links lead through the archive's other links: the work stays in
 // proportion to the archive however deep the links lie and however long their targets are.
+#include "support/TarEntries.h"
 #include "updates/BundleInstaller.h"
 
 #include <QByteArray>
@@ -15,41 +16,14 @@ using namespace tovrika;
 
 namespace {
 
-QByteArray octalField(qint64 v, int width) {
-    return QByteArray::number(v, 8).rightJustified(width - 1, '0') + '\0';
-}
-
 // One ustar header and its data, padded to whole blocks.
 QByteArray entry(const QByteArray& name, char type, const QByteArray& data = {}, int mode = 0755) {
-    QByteArray h(512, '\0');
-    h.replace(0, name.size(), name);
-    h.replace(100, 8, octalField(mode, 8));
-    h.replace(108, 8, octalField(0, 8));
-    h.replace(116, 8, octalField(0, 8));
-    h.replace(124, 12, octalField(data.size(), 12));
-    h.replace(136, 12, octalField(0, 12));
-    h[156] = type;
-    h.replace(257, 6, QByteArray("ustar\0", 6));
-    h.replace(263, 2, "00");
-    h.replace(148, 8, QByteArray(8, ' '));
-    unsigned sum = 0;
-    for (char c : h)
-        sum += static_cast<unsigned char>(c);
-    h.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
-    return h + data + QByteArray((512 - data.size() % 512) % 512, '\0');
+    return tovrika::test::tarEntry({name, type, data, {}, mode});
 }
 
 // A pax header giving the next entry's path and link target.
-QByteArray pax(const std::vector<std::pair<QByteArray, QByteArray>>& records) {
-    QByteArray data;
-    for (const auto& [key, value] : records) {
-        const QByteArray body = " " + key + "=" + value + "\n";
-        qsizetype length = body.size() + 1;
-        while (QByteArray::number(length).size() + body.size() != length)
-            ++length;
-        data += QByteArray::number(length) + body;
-    }
-    return entry("PaxHeader", 'x', data);
+QByteArray pax(const QList<std::pair<QByteArray, QByteArray>>& records) {
+    return tovrika::test::tarEntry(tovrika::test::paxEntry(records));
 }
 
 // A folder unpacked into, removed without following its links.

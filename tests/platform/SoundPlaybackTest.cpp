@@ -100,6 +100,17 @@ int peak(const QByteArray& pcm) {
     return loudest;
 }
 
+// The loudest sample a monitor recording gets within 30 s, read until a sound shows; the monitor
+// streams silence all along, so the wait needs its own deadline.
+int loudestHeard(QProcess& recorder) {
+    QByteArray heard;
+    QElapsedTimer waited;
+    waited.start();
+    while (peak(heard) < 2000 && waited.elapsed() < 30000 && recorder.waitForReadyRead(30000))
+        heard += recorder.readAll();
+    return peak(heard);
+}
+
 class SoundPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,13 +146,7 @@ TEST_F(SoundPlaybackTest, EachNamedSoundReachesTheServersSink) {
         EXPECT_EQ(play->exitCode(), 0);
 
         // What the sink played arrives at the monitor with some latency after the player ends.
-        // The monitor streams silence all along, so the wait needs its own deadline.
-        QByteArray heard;
-        QElapsedTimer waited;
-        waited.start();
-        while (peak(heard) < 2000 && waited.elapsed() < 30000 && recorder.waitForReadyRead(30000))
-            heard += recorder.readAll();
-        EXPECT_GE(peak(heard), 2000) << "no sound reached the sink";
+        EXPECT_GE(loudestHeard(recorder), 2000) << "no sound reached the sink";
         recorder.terminate();
         recorder.waitForFinished(30000);
     }
@@ -184,13 +189,7 @@ TEST_F(LateSoundServerTest, SoundsAndTonesReachAServerThatStartedAfterTheProgram
             recorder.waitForReadyRead(30000);
         ASSERT_LT(quiet.elapsed(), 30000) << "the sink never fell silent";
         EXPECT_EQ(tell(command), command == "tone" ? "played" : "done");
-        // The monitor streams silence all along, so the wait needs its own deadline.
-        QByteArray heard;
-        QElapsedTimer waited;
-        waited.start();
-        while (peak(heard) < 2000 && waited.elapsed() < 30000 && recorder.waitForReadyRead(30000))
-            heard += recorder.readAll();
-        EXPECT_GE(peak(heard), 2000) << "no sound reached the sink";
+        EXPECT_GE(loudestHeard(recorder), 2000) << "no sound reached the sink";
         recorder.terminate();
         recorder.waitForFinished(30000);
     }

@@ -24,6 +24,15 @@ namespace {
 
 class StartMenuPanelTest : public StartMenuViewFixture {};
 
+// Turns the event loop until the window system has done what is waited for, or 30 s pass.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
 TEST_F(StartMenuPanelTest, SectionsInOrderWithFavouritesAndHomeFolders) {
     const QString mail = addApp("mail", "Mail", "Network;Email;");
     addApp("notes", "Notes");
@@ -245,13 +254,6 @@ TEST_F(StartMenuPanelTest, ClosingRules) {
 // The menu never takes the focus: with no window of the program active it holds the keyboard, so
 // that Escape reaches it, and lets go while a window of the program is active or once it closes.
 TEST_F(StartMenuPanelTest, HoldsTheKeyboardOnlyWhileNoWindowOfTheProgramIsActive) {
-    auto waitUntil = [](const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return done();
-    };
     ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
     StartMenu& m = open();
     EXPECT_EQ(QWidget::keyboardGrabber(), m.panel());
@@ -288,13 +290,6 @@ TEST_F(StartMenuPanelTest, HoldsTheKeyboardOnlyWhileNoWindowOfTheProgramIsActive
 // the menu holds go to it (Down picks an entry, Escape closes it alone); then the start menu holds
 // them again, and the next Escape closes it. Keys and clicks come through the window system.
 TEST_F(StartMenuPanelTest, ARowsContextMenuTakesTheKeysWhileItIsOpen) {
-    auto waitUntil = [](const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return done();
-    };
     const QString mail = addApp("mail", "Mail", "Network;Email;");
     setFavorites({mail});
     StartMenu& m = open();

@@ -1,5 +1,6 @@
 // Installing an update archive over a bundle: real processes (the watcher and the bundles'
 // executables), archives built here and served from the loopback server.
+#include "support/TarEntries.h"
 #include "updates/BundleInstaller.h"
 #include "updates/UpdatesFixture.h"
 
@@ -36,40 +37,13 @@ public:
 };
 
 // One tar entry; `type` as in the header ('0' file, '5' folder, '2' symlink, '1' hard link, '3' device).
-struct Entry {
-    QByteArray name;
-    char type = '0';
-    QByteArray data{};
-    QByteArray link{};
-    int mode = 0644;
-};
-
-QByteArray octalField(qint64 v, int width) {
-    return QByteArray::number(v, 8).rightJustified(width - 1, '0') + '\0';
-}
+using Entry = tovrika::test::TarEntry;
 
 // The entries' headers and data, without the end of the archive.
 QByteArray tarEntries(const QList<Entry>& entries) {
     QByteArray out;
-    for (const Entry& e : entries) {
-        QByteArray h(512, '\0');
-        h.replace(0, e.name.size(), e.name);
-        h.replace(100, 8, octalField(e.mode, 8));
-        h.replace(108, 8, octalField(0, 8));
-        h.replace(116, 8, octalField(0, 8));
-        h.replace(124, 12, octalField(e.data.size(), 12));
-        h.replace(136, 12, octalField(0, 12));
-        h[156] = e.type;
-        h.replace(157, e.link.size(), e.link);
-        h.replace(257, 6, QByteArray("ustar\0", 6));
-        h.replace(263, 2, "00");
-        h.replace(148, 8, QByteArray(8, ' '));
-        unsigned sum = 0;
-        for (char c : h)
-            sum += static_cast<unsigned char>(c);
-        h.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
-        out += h + e.data + QByteArray((512 - e.data.size() % 512) % 512, '\0');
-    }
+    for (const Entry& e : entries)
+        out += tovrika::test::tarEntry(e);
     return out;
 }
 
@@ -89,6 +63,19 @@ QByteArray gzip(const QByteArray& data) {
     out.truncate(int(z.total_out));
     deflateEnd(&z);
     return out;
+}
+
+// Writes the archive, gzipped, into `target` and unpacks it into target/out.
+bool unpackInto(const QTemporaryDir& target, const QByteArray& tar, QString* why) {
+    const QString archive = target.filePath("case.tar.gz");
+    QFile f(archive);
+    if (!f.open(QIODevice::WriteOnly) || f.write(gzip(tar)) < 0 || !f.flush() ||
+        !QDir(target.path()).mkdir("out")) {
+        *why = "the test could not write its archive";
+        return false;
+    }
+    f.close();
+    return BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", why);
 }
 
 QByteArray infoPlist(const QString& version) {
@@ -123,18 +110,8 @@ QList<Entry> bundleEntries(const QString& version, const QByteArray& behaviour) 
         {"Tovrika.app/Contents/Frameworks/Q.framework/Versions/A/Headers/q.h", '0', "header"}};
 }
 
-// A pax header with one record for each key (path, linkpath, size) and its value, NUL bytes and all.
 Entry paxOf(const QList<std::pair<QByteArray, QByteArray>>& records) {
-    QByteArray data;
-    for (const auto& [key, value] : records) {
-        const QByteArray body = " " + key + "=" + value + "\n";
-        // The record's length counts its own digits.
-        qsizetype length = body.size() + 1;
-        while (QByteArray::number(length).size() + body.size() != length)
-            ++length;
-        data += QByteArray::number(length) + body;
-    }
-    return {"PaxHeader", 'x', data};
+    return tovrika::test::paxEntry(records);
 }
 Entry pax(const QByteArray& key, const QByteArray& value) {
     return paxOf({{key, value}});
@@ -451,14 +428,8 @@ TEST_F(UpdateInstallTest, NamesAndLinkTargetsAreBoundByThePathLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir target;
-        const QString archive = target.filePath("case.tar.gz");
-        QFile f(archive);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(gzip(tarOf(bundleEntries("2.0", "confirm") + c.entries)));
-        f.close();
-        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
         QString why;
-        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        const bool taken = unpackInto(target, tarOf(bundleEntries("2.0", "confirm") + c.entries), &why);
         EXPECT_EQ(taken, c.taken) << qPrintable(why);
         if (taken) {
             EXPECT_EQ(readAll(target.filePath("out/" + link)), infoPlist("2.0")) << "the system follows it";
@@ -481,14 +452,8 @@ TEST_F(UpdateInstallTest, LinkChainsEndAtTheSystemsLimit) {
             chain.append({"Tovrika.app/Contents/Resources/c" + QByteArray::number(i), '2', {}, next, 0777});
         }
         QTemporaryDir target;
-        const QString archive = target.filePath("chain.tar.gz");
-        QFile f(archive);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(gzip(tarOf(bundleEntries("2.0", "confirm") + chain)));
-        f.close();
-        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
         QString why;
-        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        const bool taken = unpackInto(target, tarOf(bundleEntries("2.0", "confirm") + chain), &why);
         EXPECT_EQ(taken, length <= limit && !round) << qPrintable(why);
         if (taken) {
             EXPECT_EQ(readAll(target.filePath("out/Tovrika.app/Contents/Resources/c1")), infoPlist("2.0"));
@@ -593,17 +558,13 @@ TEST_F(UpdateInstallTest, PaxSizeRecordsGiveTheEntrysLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir target;
-        const QString archive = target.filePath("case.tar.gz");
-        QFile f(archive);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         // The header says the file is empty; the record covers the next 1,024 bytes.
-        f.write(gzip(tarEntries(bundleEntries("2.0", "confirm") +
-                                QList<Entry>{paxOf({{"size", c.size}}), {data, '0', {}}}) +
-                     hidden + QByteArray(1024, '\0')));
-        f.close();
-        ASSERT_TRUE(QDir(target.path()).mkdir("out"));
         QString why;
-        const bool taken = BundleInstaller::unpack(archive, target.filePath("out"), "Tovrika.app", &why);
+        const bool taken = unpackInto(target,
+                                      tarEntries(bundleEntries("2.0", "confirm") +
+                                                 QList<Entry>{paxOf({{"size", c.size}}), {data, '0', {}}}) +
+                                          hidden + QByteArray(1024, '\0'),
+                                      &why);
         EXPECT_EQ(taken, !*c.refusal) << qPrintable(why);
         EXPECT_FALSE(QFileInfo::exists(target.filePath("out/Tovrika.app/Contents/smuggled")));
         if (taken) {

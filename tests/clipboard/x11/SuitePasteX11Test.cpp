@@ -6,23 +6,16 @@
 // Keys come from the server's keyboard device and through xdotool (the XTEST device).
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
+#include "SuiteKeys.h"
 #include "X11Session.h"
-#include "app/AppMode.h"
-#include "app/Settings.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
-#include "keyboard/EventSynthesizer.h"
-#include "keyboard/EventTap.h"
-#include "keyboard/TovrikaPresence.h"
 #include "platform/Services.h"
 #include "platform/x11/X11Connection.h"
 #include "shell/BackendTable.h"
 #include "shell/FeatureServices.h"
-#include "shell/GlobalHotkeys.h"
 #include "support/SuiteBundle.h"
-#include "support/doubles/RecordingDesktopActions.h"
-#include "support/doubles/RecordingShellActions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +40,7 @@ constexpr quint8 capsMask = XCB_MOD_MASK_LOCK, numMask = XCB_MOD_MASK_2;
 // Shift, Control, Alt and Super as the server's core state has them.
 constexpr quint16 heldMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-class SuitePasteX11Test : public ::testing::Test {
+class SuitePasteX11Test : public SuiteKeysTest {
 protected:
     void SetUp() override {
         session = desktopSession;
@@ -67,22 +60,7 @@ protected:
                                          nullptr));
         typist = std::make_unique<Typist>(session->display());
         ASSERT_TRUE(typist->ready());
-
-        // The clipboard, the hotkeys and the tap as main() makes them; the shell's messages and the
-        // keep-awake question are recorded.
-        settings = std::make_unique<Settings>(os.defaults, os.notifications);
-        AppMode::overrideForTesting(false);
-        clipboard = std::make_shared<ClipboardProvider>(*shell, clipboardServices(os));
-        GlobalHotkeys::Providers providers;
-        providers.clipboard = clipboard;
-        providers.shell = shell;
-        providers.desktop = desktop;
-        hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
-        synthesizer = std::make_unique<EventSynthesizer>(os.scheduler, &os.eventTaps);
-        presence = std::make_unique<TovrikaPresence>(os.scheduler, os.defaults, &os.instances);
-        tap = std::make_unique<EventTap>(*settings, keyboardServices(os, *synthesizer, *presence),
-                                         hotkeys.get());
-        ASSERT_TRUE(tap->createTap());
+        startSuiteKeys(os);
     }
     void TearDown() override {
         for (QProcess* p : {&window, &fileManager, &editor})
@@ -90,13 +68,7 @@ protected:
                 p->kill();
                 p->waitForFinished(60000);
             }
-        tap.reset();
-        presence.reset();
-        synthesizer.reset();
-        hotkeys.reset();
-        clipboard.reset();
-        settings.reset();
-        AppMode::overrideForTesting(std::nullopt);
+        stopSuiteKeys();
         x.reset();
         installed.reset();
         platform::services().clear();
@@ -230,14 +202,6 @@ protected:
     std::unique_ptr<InstalledPlatform> installed;
     std::shared_ptr<platform::x11::X11Connection> x;
     std::unique_ptr<Typist> typist;
-    std::unique_ptr<Settings> settings;
-    std::shared_ptr<RecordingShellActions> shell = std::make_shared<RecordingShellActions>();
-    std::shared_ptr<RecordingDesktopActions> desktop = std::make_shared<RecordingDesktopActions>();
-    std::shared_ptr<ClipboardProvider> clipboard;
-    std::unique_ptr<GlobalHotkeys> hotkeys;
-    std::unique_ptr<EventSynthesizer> synthesizer;
-    std::unique_ptr<TovrikaPresence> presence;
-    std::unique_ptr<EventTap> tap;
     QProcess window, fileManager, editor;
     QByteArray buffer;
     QString text;
@@ -289,13 +253,7 @@ TEST_F(SuitePasteX11Test, TheClipboardMenuTakesTheKeysOfAPickEveryTime) {
                     [&] { return clipboard->history().entries().value(0) == copied; }, 10));
             }
             ASSERT_TRUE(device.type(chord({altKey, shiftKey}, vKey)));
-            ASSERT_TRUE(X11Session::waitFor(
-                [] {
-                    QWidget* menu = QApplication::activePopupWidget();
-                    return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
-                },
-                20))
-                << "no menu";
+            ASSERT_TRUE(menuShows()) << "no menu";
             ASSERT_TRUE(device.type(
                 {{0, downKey, true}, {60, downKey, false}, {150, returnKey, true}, {210, returnKey, false}}));
             EXPECT_TRUE(textBecomes(entry)) << text.toStdString();
@@ -332,13 +290,7 @@ TEST_F(SuitePasteX11Test, TheClipboardMenusShownChordsPickTheirEntries) {
                 ASSERT_TRUE(sources.select(sources.keyboardSources().at(group)));
                 clearWindow();
                 ASSERT_TRUE(device.type(chord({altKey, shiftKey}, vKey)));
-                ASSERT_TRUE(X11Session::waitFor(
-                    [] {
-                        QWidget* menu = QApplication::activePopupWidget();
-                        return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
-                    },
-                    20))
-                    << "no menu";
+                ASSERT_TRUE(menuShows()) << "no menu";
                 ASSERT_TRUE(device.type(chord({ctrlKey}, pick.key)));
                 EXPECT_TRUE(textBecomes(pick.picked)) << text.toStdString();
                 ASSERT_TRUE(
@@ -376,12 +328,7 @@ TEST_F(SuitePasteX11Test, AMenuThatCannotHaveTheKeyboardClosesAndTheNextWorks) {
     }
     clearWindow();
     ASSERT_TRUE(devices().at(0).type(chord({altKey, shiftKey}, vKey)));
-    ASSERT_TRUE(X11Session::waitFor(
-        [] {
-            QWidget* menu = QApplication::activePopupWidget();
-            return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
-        },
-        20));
+    ASSERT_TRUE(menuShows());
     ASSERT_TRUE(devices().at(0).type({{0, 116, true}, {60, 116, false}, {150, 36, true}, {210, 36, false}}));
     EXPECT_TRUE(textBecomes("held entry")) << text.toStdString();
     EXPECT_TRUE(X11Session::waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10));

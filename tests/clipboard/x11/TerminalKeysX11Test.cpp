@@ -5,22 +5,15 @@
 // Keys come from the server's keyboard device, as a person types them.
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
+#include "SuiteKeys.h"
 #include "X11Session.h"
-#include "app/AppMode.h"
-#include "app/Settings.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
-#include "keyboard/EventSynthesizer.h"
-#include "keyboard/EventTap.h"
-#include "keyboard/TovrikaPresence.h"
 #include "platform/Services.h"
 #include "shell/BackendTable.h"
 #include "shell/FeatureServices.h"
-#include "shell/GlobalHotkeys.h"
 #include "support/SuiteBundle.h"
-#include "support/doubles/RecordingDesktopActions.h"
-#include "support/doubles/RecordingShellActions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,7 +34,7 @@ constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey 
 // g h b d t n: "ghbdtn" on the us layout, "привет" on the ru one.
 const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
 
-class TerminalKeysX11Test : public ::testing::Test {
+class TerminalKeysX11Test : public SuiteKeysTest {
 protected:
     void SetUp() override {
         session = desktopSession;
@@ -58,19 +51,7 @@ protected:
         ASSERT_TRUE(os.inputSources.select(os.inputSources.keyboardSources().at(0)));
         typist = std::make_unique<Typist>(session->display());
         ASSERT_TRUE(typist->ready());
-        settings = std::make_unique<Settings>(os.defaults, os.notifications);
-        AppMode::overrideForTesting(false);
-        clipboard = std::make_shared<ClipboardProvider>(*shell, clipboardServices(os));
-        GlobalHotkeys::Providers providers;
-        providers.clipboard = clipboard;
-        providers.shell = shell;
-        providers.desktop = desktop;
-        hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
-        synthesizer = std::make_unique<EventSynthesizer>(os.scheduler, &os.eventTaps);
-        presence = std::make_unique<TovrikaPresence>(os.scheduler, os.defaults, &os.instances);
-        tap = std::make_unique<EventTap>(*settings, keyboardServices(os, *synthesizer, *presence),
-                                         hotkeys.get());
-        ASSERT_TRUE(tap->createTap());
+        startSuiteKeys(os);
         clipboard->startClipboardHistory();
     }
     void TearDown() override {
@@ -79,13 +60,7 @@ protected:
                 p->kill();
                 p->waitForFinished(60000);
             }
-        tap.reset();
-        presence.reset();
-        synthesizer.reset();
-        hotkeys.reset();
-        clipboard.reset();
-        settings.reset();
-        AppMode::overrideForTesting(std::nullopt);
+        stopSuiteKeys();
         installed.reset();
         platform::services().clear();
     }
@@ -223,14 +198,6 @@ protected:
     QTemporaryDir bundle, folder;
     std::unique_ptr<InstalledPlatform> installed;
     std::unique_ptr<Typist> typist;
-    std::unique_ptr<Settings> settings;
-    std::shared_ptr<RecordingShellActions> shell = std::make_shared<RecordingShellActions>();
-    std::shared_ptr<RecordingDesktopActions> desktop = std::make_shared<RecordingDesktopActions>();
-    std::shared_ptr<ClipboardProvider> clipboard;
-    std::unique_ptr<GlobalHotkeys> hotkeys;
-    std::unique_ptr<EventSynthesizer> synthesizer;
-    std::unique_ptr<TovrikaPresence> presence;
-    std::unique_ptr<EventTap> tap;
     QProcess terminal, editor;
     QString received, edited, window;
 };
@@ -292,13 +259,7 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
     }
     auto pick = [&] {
         ASSERT_TRUE(type(chord({altKey, shiftKey}, vKey)));
-        ASSERT_TRUE(X11Session::waitFor(
-            [] {
-                QWidget* menu = QApplication::activePopupWidget();
-                return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
-            },
-            20))
-            << "no menu";
+        ASSERT_TRUE(menuShows()) << "no menu";
         // The menu has the keyboard once no other client can grab it.
         ASSERT_TRUE(X11Session::waitFor(
             [&] {

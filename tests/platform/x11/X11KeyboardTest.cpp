@@ -292,6 +292,33 @@ protected:
         if (!condition()) loop.exec();
         return condition();
     }
+    // The typing's random seed; TOVRIKA_TYPING_SEED types a failed run's keys again.
+    static quint32 typingSeed() {
+        return qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
+                   ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
+                   : QRandomGenerator::global()->generate();
+    }
+    // True once the window shows `meant` and no key is held back or being retyped; a wrong text is
+    // read once the window has been quiet for a while.
+    bool settleOn(const QString& meant) {
+        auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+        const bool arrived = settle(
+            [&] {
+                readWindow();
+                return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
+            },
+            5);
+        readWindow();
+        return arrived;
+    }
+    // The words of `meant` that the window's text has in their places, and how many words it has.
+    std::pair<int, int> exactWords(const QString& meant, const QRegularExpression& between) const {
+        const QStringList want = meant.split(between), got = text.split(between);
+        int exact = 0;
+        for (qsizetype i = 0; i < want.size(); ++i)
+            if (i < got.size() && got[i] == want[i]) ++exact;
+        return {exact, int(want.size())};
+    }
     int returnsSeen() {
         readWindow();
         return int(keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Return) + ":")).size());
@@ -677,9 +704,7 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         // Words that Return ends are switched too, and their Return re-posted once.
         {"спасибо", "xkb:ru"},
     };
-    const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
     const int heldBefore = backend.keysHeldBack();
@@ -690,19 +715,10 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
         const int returnsBefore = returnsSeen();
         typist.start(strokesFor(meant, random));
         ASSERT_TRUE(settle([&] { return typist.done(); }, 60));
-        // Done once the text is as meant and every hold is over; a wrong text is read once the
-        // window has been quiet for a while.
-        const bool arrived = settle(
-            [&] {
-                readWindow();
-                return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
-            },
-            5);
-        readWindow();
-        EXPECT_TRUE(arrived) << "got \"" << text.toStdString() << "\"";
-        const QStringList want = meant.split(' '), got = text.split(' ');
-        for (qsizetype i = 0; i < want.size(); ++i, ++words)
-            if (i < got.size() && got[i] == want[i]) ++exact;
+        EXPECT_TRUE(settleOn(meant)) << "got \"" << text.toStdString() << "\"";
+        const auto [right, all] = exactWords(meant, QRegularExpression(" "));
+        exact += right;
+        words += all;
         EXPECT_EQ(current(), s.layout);
         EXPECT_TRUE(settle([&] { return returnsSeen() > returnsBefore; }, 5));
         EXPECT_EQ(returnsSeen(), returnsBefore + 1);
@@ -754,11 +770,8 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
         {"ls t2.txt then lunch", "xkb:us"},
         {"hello как дела", "xkb:ru"},
     };
-    const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
     stopAutoRepeat(session.display());
     startTap(true);
     for (const Device& device : devices) {
@@ -771,17 +784,10 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
             clearWindow();
             const int returnsBefore = returnsSeen();
             ASSERT_TRUE(device.type(strokesFor(meant, random)));
-            const bool arrived = settle(
-                [&] {
-                    readWindow();
-                    return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
-                },
-                5);
-            readWindow();
-            EXPECT_TRUE(arrived) << "got \"" << text.toStdString() << "\"";
-            const QStringList want = meant.split(' '), got = text.split(' ');
-            for (qsizetype i = 0; i < want.size(); ++i, ++words)
-                if (i < got.size() && got[i] == want[i]) ++exact;
+            EXPECT_TRUE(settleOn(meant)) << "got \"" << text.toStdString() << "\"";
+            const auto [right, all] = exactWords(meant, QRegularExpression(" "));
+            exact += right;
+            words += all;
             if (device.layoutKnown) {
                 EXPECT_EQ(current().toStdString(), s.layout);
             }
@@ -988,11 +994,8 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
          [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes), 120); },
          nullptr},
     };
-    const quint32 seed = qEnvironmentVariableIsSet("TOVRIKA_TYPING_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("TOVRIKA_TYPING_SEED"))
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
@@ -1001,18 +1004,8 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
         clearWindow();
         const int returnsBefore = returnsSeen();
         ASSERT_TRUE(device.type(strokesForLines(meant, random)));
-        const bool arrived = settle(
-            [&] {
-                readWindow();
-                return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
-            },
-            5);
-        readWindow();
-        int words = 0, exact = 0;
-        const QStringList got = text.split(QRegularExpression("[ \n]"));
-        const QStringList want = meant.split(QRegularExpression("[ \n]"));
-        for (qsizetype i = 0; i < want.size(); ++i, ++words)
-            if (i < got.size() && got[i] == want[i]) ++exact;
+        const bool arrived = settleOn(meant);
+        const auto [exact, words] = exactWords(meant, QRegularExpression("[ \n]"));
         EXPECT_TRUE(arrived) << exact << " of " << words << " words exact; got \"" << text.toStdString()
                              << "\"";
         EXPECT_EQ(text.toStdString(), meant.toStdString());

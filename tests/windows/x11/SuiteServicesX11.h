@@ -6,9 +6,6 @@
 #include "X11Session.h"
 #include "app/AppMode.h"
 #include "app/Settings.h"
-#include "keyboard/EventSynthesizer.h"
-#include "keyboard/EventTap.h"
-#include "keyboard/TovrikaPresence.h"
 #include "platform/Defaults.h"
 #include "platform/DockWindows.h"
 #include "platform/Scheduler.h"
@@ -22,6 +19,7 @@
 #include "support/AtspiSession.h"
 #include "support/SimFixture.h"
 #include "support/SuiteBundle.h"
+#include "support/SuiteTap.h"
 #include "taskbar/TaskbarComponents.h"
 #include "taskbar/TaskbarPanel.h"
 #include "taskbar/TaskbarProvider.h"
@@ -83,16 +81,11 @@ protected:
         providers.windows = windowManagement;
         AppMode::overrideForTesting(false);
         hotkeys = std::make_unique<GlobalHotkeys>(*settings, providers);
-        synthesizer = std::make_unique<EventSynthesizer>(os.scheduler, &os.eventTaps);
-        presence = std::make_unique<TovrikaPresence>(os.scheduler, os.defaults, &os.instances);
-        tap = std::make_unique<EventTap>(*settings, keyboardServices(os, *synthesizer, *presence),
-                                         hotkeys.get());
-        ASSERT_TRUE(tap->createTap());
+        suiteTap = std::make_unique<SuiteTap>(os, *settings, hotkeys.get());
+        ASSERT_TRUE(suiteTap->tap.createTap());
     }
     void TearDown() override {
-        tap.reset();
-        presence.reset();
-        synthesizer.reset();
+        suiteTap.reset();
         hotkeys.reset();
         if (windowManagement) windowManagement->stopWindowPositions();
         if (taskbar) taskbar->teardownTaskbar(false);
@@ -299,9 +292,7 @@ protected:
     std::shared_ptr<TaskbarProvider> taskbar;
     std::shared_ptr<WindowsProvider> windowManagement;
     std::unique_ptr<GlobalHotkeys> hotkeys;
-    std::unique_ptr<EventSynthesizer> synthesizer;
-    std::unique_ptr<TovrikaPresence> presence;
-    std::unique_ptr<EventTap> tap;
+    std::unique_ptr<SuiteTap> suiteTap;
     QProcess client;
 };
 
