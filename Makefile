@@ -14,19 +14,22 @@ JOBS ?= $(shell nproc)
 setup:
 	@bash scripts/setup.sh
 
+# One configuration (the ci preset, warnings as errors) for every command, so that `make test` and
+# `make run` in turn rebuild nothing: flags that differ would recompile the whole tree each time.
 configure: setup
-	@if [ ! -f $(BUILD)/build.ninja ]; then cmake --preset default >/dev/null; fi
+	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'TOVRIKA_WERROR:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  cmake --preset ci >/dev/null; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The ci preset: the same build folder with warnings as errors.
-test: setup
-	@cmake --preset ci >/dev/null
+test: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bash scripts/run-tests.sh $(BUILD)
 
-run: build
+# Only what the bundles hold: the tests, benchmarks and fuzz replays wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tovrika_bundles_complete
 	@bash scripts/run-app.sh $(BUILD) $(ROLE)
 
 bench: build

@@ -207,15 +207,18 @@ TEST_F(LogOnceTest, EachToolAndFirstArgumentThatIsNotRunIsLoggedOnce) {
         p.run("/usr/bin/killall", {"Dock"});
         p.startDetached("/usr/bin/killall", {"ControlCenter"});
     }
-    const QString prefix = "Tovrika: not run on Linux (a tool of the other desktop system): ";
-    EXPECT_EQ(log().lines(),
-              (QStringList{prefix + "/usr/bin/defaults read com.apple.dock orientation (further \"defaults "
-                                    "read\" calls are not logged)",
-                           prefix + "/usr/bin/defaults write com.apple.dock orientation -int 1 (further "
-                                    "\"defaults write\" calls are not logged)",
-                           prefix + "/usr/bin/killall Dock (further \"killall Dock\" calls are not logged)",
-                           prefix + "/usr/bin/killall ControlCenter (further \"killall ControlCenter\" calls "
-                                    "are not logged)"}));
+    // Each line says what the calls were for; none names the other system's tools or programs.
+    const QString prefix = "Tovrika: not run on Linux: ", suffix = " (further such calls are not logged)";
+    EXPECT_EQ(
+        log().lines(),
+        (QStringList{prefix + "reading a setting of the other desktop system" + suffix,
+                     prefix + "writing a setting of the other desktop system" + suffix,
+                     prefix + "restarting the other desktop system's dock to apply its settings" + suffix,
+                     prefix + "restarting a program of the other desktop system to apply its settings" +
+                         suffix}));
+    for (const QString& line : log().lines())
+        for (const char* name : {"defaults", "killall", "Dock", "ControlCenter", "com.apple"})
+            EXPECT_FALSE(line.contains(name)) << line.toStdString();
     EXPECT_EQ(impl.foreignCommandLines().size(), 10) << "each call is still recorded";
 }
 
@@ -246,9 +249,8 @@ TEST(LogCategoryTest, FollowsTheFolderUnderSources) {
 TEST_F(LogOnceTest, ARuleOnThePlatformSilencesOnlyItsLines) {
     linux_backend::QtProcesses impl;
     Processes& p = impl;
-    const QString refused =
-        "Tovrika: not run on Linux (a tool of the other desktop system): /usr/bin/killall "
-        "Dock (further \"killall Dock\" calls are not logged)";
+    const QString refused = "Tovrika: not run on Linux: restarting the other desktop system's dock to apply "
+                            "its settings (further such calls are not logged)";
     QLoggingCategory::setFilterRules("tovrika.platform.debug=false");
     p.run("/usr/bin/killall", {"Dock"});
     logOnce("own", "a line of the tests' own");

@@ -30,14 +30,15 @@ TEST_F(QtSoundsTest, EveryNamedSoundIsShippedAndOthersAreRefused) {
     QtSounds sounds(shippedSounds());
     for (const char* name : kSoundNames) {
         SCOPED_TRACE(name);
-        QSoundEffect* effect = sounds.effect(name);
-        ASSERT_NE(effect, nullptr);
-        EXPECT_TRUE(effect->source().isLocalFile());
-        EXPECT_EQ(sounds.effect(name), effect) << "the effect is made once and kept";
+        const QString file = sounds.soundFile(name);
+        ASSERT_FALSE(file.isEmpty());
+        QSoundEffect* effect = sounds.effect(name, file);
+        EXPECT_EQ(effect->source(), QUrl::fromLocalFile(file));
+        EXPECT_EQ(sounds.effect(name, file), effect) << "the effect is made once and kept";
     }
     for (const char* name : {"NoSuchSound", "", "../sounds/Pop", "pop"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(sounds.effect(name), nullptr);
+        EXPECT_TRUE(sounds.soundFile(name).isEmpty());
         sounds.play(name); // nothing to play, and no crash
     }
     EXPECT_TRUE(log().contains("no sound named NoSuchSound"));
@@ -163,7 +164,6 @@ TEST_F(LateSoundServerTest, SoundsAndTonesReachAServerThatStartedAfterTheProgram
     PrivateSoundServer server;
     QProcess player;
     player.setProcessEnvironment(server.environment());
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     player.start(QStringLiteral(TOVRIKA_SOUND_PLAYER), {shippedSounds(), "--commands"});
     ASSERT_TRUE(player.waitForStarted(30000));
     auto tell = [&](const QByteArray& command) {
@@ -195,6 +195,9 @@ TEST_F(LateSoundServerTest, SoundsAndTonesReachAServerThatStartedAfterTheProgram
     }
     player.closeWriteChannel();
     EXPECT_TRUE(player.waitForFinished(30000));
+    // Every sound played, on the server directly or through Qt: no line may say there was no device.
+    const QString said = QString::fromLocal8Bit(player.readAllStandardError());
+    EXPECT_FALSE(said.contains("No audio device", Qt::CaseInsensitive)) << said.toStdString();
 }
 
 TEST_F(SoundPlaybackTest, UnknownNamePlaysNothing) {

@@ -61,17 +61,43 @@ ExecutableBundle::ExecutableBundle(const QString& executablePath)
 
 QtProcesses::QtProcesses() = default;
 
+namespace {
+
+// What a call of the other desktop system's tools was for, in this system's words: the log names
+// neither the tool nor the other system's programs and settings domains it was given.
+QString foreignCallPurpose(const QString& tool, const QStringList& arguments) {
+    const QString first = arguments.value(0);
+    if (tool == "defaults") {
+        if (first == "read") return QStringLiteral("reading a setting of the other desktop system");
+        if (first == "write") return QStringLiteral("writing a setting of the other desktop system");
+        if (first == "delete") return QStringLiteral("deleting a setting of the other desktop system");
+        return QStringLiteral("the other desktop system's settings tool");
+    }
+    if (tool == "killall") {
+        if (first == "Dock")
+            return QStringLiteral("restarting the other desktop system's dock to apply its settings");
+        return QStringLiteral("restarting a program of the other desktop system to apply its settings");
+    }
+    if (tool == "pmset") return QStringLiteral("the other desktop system's power settings");
+    if (tool == "osascript") return QStringLiteral("a script for the other desktop system");
+    if (tool == "screencapture") return QStringLiteral("the other desktop system's screen capture");
+    if (tool == "open") return QStringLiteral("opening through the other desktop system");
+    if (tool == "iconutil" || tool == "codesign" || tool == "xattr")
+        return QStringLiteral("preparing a bundle for the other desktop system");
+    return QStringLiteral("a program of the other desktop system");
+}
+
+} // namespace
+
 void QtProcesses::refuse(const QString& program, const QStringList& arguments) {
     // Bounded: the program runs all day and asks again at every start of the bar.
     foreign_.append((QStringList{program} + arguments).join(' '));
     if (foreign_.size() > kForeignKept) foreign_.removeFirst();
     // The taskbar alone reads and writes dozens of the other system's settings at each start; one
-    // line per tool and first argument ("defaults write", "killall Dock") says all there is.
-    const QString kind = QStringList{QFileInfo(program).fileName(), arguments.value(0)}.join(' ').trimmed();
-    logOnce("not run on Linux: " + kind,
-            QString("Tovrika: not run on Linux (a tool of the other desktop system): %1 (further \"%2\" "
-                    "calls are not logged)")
-                .arg((QStringList{program} + arguments).join(' '), kind));
+    // line per kind of call says all there is.
+    const QString purpose = foreignCallPurpose(QFileInfo(program).fileName(), arguments);
+    logOnce("not run on Linux: " + purpose,
+            QString("Tovrika: not run on Linux: %1 (further such calls are not logged)").arg(purpose));
 }
 
 bool QtProcesses::isForeignProgram(const QString& program) {

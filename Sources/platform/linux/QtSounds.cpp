@@ -124,30 +124,38 @@ QtSounds::~QtSounds() {
     qDeleteAll(effects_);
 }
 
-QSoundEffect* QtSounds::effect(const QString& name) {
-    if (auto it = effects_.constFind(name); it != effects_.constEnd()) return *it;
+QString QtSounds::soundFile(const QString& name) {
+    if (auto it = files_.constFind(name); it != files_.constEnd()) return *it;
     // Names come from the program itself, but a path separator must never leave the folder.
-    QSoundEffect* made = nullptr;
+    QString path;
     const QFileInfo file(folder_ + "/" + name + ".wav");
-    if (!name.isEmpty() && !name.contains('/') && file.isFile()) {
-        made = new QSoundEffect;
-        made->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    } else {
+    if (!name.isEmpty() && !name.contains('/') && file.isFile())
+        path = file.absoluteFilePath();
+    else
         logToService("Tovrika: no sound named " + name);
-    }
+    files_.insert(name, path);
+    return path;
+}
+
+QSoundEffect* QtSounds::effect(const QString& name, const QString& path) {
+    if (auto it = effects_.constFind(name); it != effects_.constEnd()) return *it;
+    auto* made = new QSoundEffect;
+    made->setSource(QUrl::fromLocalFile(path));
     effects_.insert(name, made);
     return made;
 }
 
 void QtSounds::play(const QString& name) {
-    QSoundEffect* e = effect(name);
-    if (!e) return;
-    // A play before the file has loaded is kept and starts once it has.
+    const QString path = soundFile(name);
+    if (path.isEmpty()) return;
+    // An effect is made only while Qt has an output: one made without it warns, once its file has
+    // loaded, that there is no audio device, although the sound plays on the sound server below.
     if (qtHasOutput()) {
-        e->play();
+        // A play before the file has loaded is kept and starts once it has.
+        effect(name, path)->play();
         return;
     }
-    const std::optional<Wave> wave = readWave(e->source().toLocalFile());
+    const std::optional<Wave> wave = readWave(path);
     if (!wave || !server_->play(wave->pcm, wave->spec)) logToService("Tovrika: no audio output for " + name);
 }
 

@@ -22,12 +22,15 @@ public:
     ~QtSounds() override;
     void play(const QString& name) override;
     bool playSamples(const std::vector<float>& samples, int sampleRate) override;
-    // The effect a name plays through; null when no file of that name is shipped.
-    QSoundEffect* effect(const QString& name);
+    // The file of a sound's name; empty when none of that name is shipped.
+    QString soundFile(const QString& name);
+    // The effect that plays the file of a name, made at its first play.
+    QSoundEffect* effect(const QString& name, const QString& path);
 
 private:
     struct Sink;
     QString folder_;
+    QHash<QString, QString> files_;
     QHash<QString, QSoundEffect*> effects_; // loaded once, kept for the next play
     std::unique_ptr<Sink> sink_;            // the samples playing through Qt
     std::unique_ptr<ServerPlayback> server_;
