@@ -123,6 +123,13 @@ private:
     std::unordered_set<quint32> toAnnounce_;                       // named by events since the last look
     std::unordered_set<quint32> leaving_;                          // unmapped or destroyed, still listed
     std::unordered_set<quint32> destroyed_;                        // gone for good, however the list reads
+    // A window read under the id of a destroyed one not yet told closed, as it was first read: known
+    // from the look that tells the other closed.
+    struct Successor {
+        WindowElement element;
+        bool destroyed = false; // gone as well
+    };
+    mutable std::unordered_map<quint32, Successor> successors_;
     // What the events since the last look said of an announced window before it was minimised,
     // unmapped or closed: the look reads the server only after that, and the notice names it so.
     struct Heard {

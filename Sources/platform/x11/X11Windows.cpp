@@ -295,6 +295,8 @@ void X11Windows::onCreate(const xcb_create_notify_event_t* n) {
 void X11Windows::onDestroy(xcb_window_t window, bool announcing) {
     if (model_.contains(window)) listChanged();
     changed_.erase(window); // nothing left to read of it
+    if (auto successor = successors_.find(window); successor != successors_.end())
+        successor->second.destroyed = true;
     if (!announcing || !announced_.count(window)) return;
     destroyed_.insert(window);
     toAnnounce_.insert(window);
@@ -321,6 +323,7 @@ ObserverToken X11Windows::addWindowChangeObserver(WindowChangeHandler handler) {
         heard_.clear();
         leaving_.clear();
         destroyed_.clear();
+        successors_.clear();
         toAnnounce_.clear();
         for (const ClientWindow& w : snapshot())
             announced_[w.id] = element(w);
@@ -340,8 +343,29 @@ void X11Windows::announceChanges() {
     if (announceListChange_) look.insert(leaving_.begin(), leaving_.end());
     announceListChange_ = false;
     for (quint32 id : look) {
-        const ClientWindow* now = destroyed_.count(id) ? nullptr : model_.window(id);
         auto before = announced_.find(id);
+        if (destroyed_.count(id)) {
+            // The model keeps a destroyed window's facts while the list holds it: they are never
+            // the facts of a window to announce again.
+            if (before != announced_.end()) {
+                takeInHeard(id, before->second, nullptr);
+                changes.emplace_back(before->second, WindowChange::closed);
+                announced_.erase(before);
+            }
+            leaving_.erase(id);
+            heard_.erase(id); // of the closed window
+            auto next = successors_.find(id);
+            if (next == successors_.end()) continue;
+            // A new window read under its id since: its changes from its first read on are told.
+            Successor successor = std::move(next->second);
+            successors_.erase(next);
+            if (successor.destroyed) {
+                changes.emplace_back(std::move(successor.element), WindowChange::closed);
+                continue;
+            }
+            before = announced_.insert_or_assign(id, std::move(successor.element)).first;
+        }
+        const ClientWindow* now = model_.window(id);
         if (before != announced_.end()) takeInHeard(id, before->second, now);
         if (!now) {
             if (before != announced_.end()) {
@@ -349,9 +373,6 @@ void X11Windows::announceChanges() {
                 announced_.erase(before);
             }
             leaving_.erase(id);
-            // A new window already read under the destroyed one's id is the one known from now on.
-            if (const ClientWindow* next = destroyed_.count(id) ? model_.window(id) : nullptr)
-                announced_.emplace(id, element(*next));
             continue;
         }
         if (now->viewable || now->minimized) leaving_.erase(id); // shown again, or only minimised
@@ -638,8 +659,15 @@ void X11Windows::sync() const {
     readMarked(*x_, model_, known);
     readMarked(*x_, model_, added);
     if (changeObservers_.empty()) return;
-    for (quint32 id : fresh)
-        if (const ClientWindow* w = model_.window(id)) announced_.emplace(id, element(*w));
+    for (quint32 id : fresh) {
+        const ClientWindow* w = model_.window(id);
+        if (!w) continue;
+        // The window announced under this id is destroyed but not yet told closed.
+        if (destroyed_.count(id))
+            successors_.insert_or_assign(id, Successor{element(*w)});
+        else
+            announced_.emplace(id, element(*w));
+    }
 }
 
 std::vector<ClientWindow> X11Windows::snapshot() const {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <signal.h>
 
 namespace tovrika::test {
 
@@ -115,7 +116,23 @@ bool X11Session::managesWindows() {
            });
 }
 
+bool X11Session::holdWindowManager(bool held) {
+    const qint64 pid = openbox_.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), held ? SIGSTOP : SIGCONT) != 0) return false;
+    // The signal takes effect on the process's next turn on a processor: held is when the kernel
+    // says it is stopped.
+    const auto stopped = [&] {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype name = line.lastIndexOf(')'); // the state follows the program's name
+        return name > 0 && line.size() > name + 2 && line[name + 2] == 'T';
+    };
+    return waitFor([&] { return stopped() == held; });
+}
+
 X11Session::~X11Session() {
+    holdWindowManager(false);
     for (auto& c : clients_) {
         c->kill();
         c->waitForFinished(60000);

@@ -31,6 +31,10 @@ public:
     QProcess* startClient(const QString& title, int width, int height, const QString& rgb = "3366cc",
                           const QStringList& options = {});
 
+    // Stops the window manager, or lets it go on: while held it answers nothing, so a test sees
+    // what the backend does before the window manager catches up. Answers whether it is so.
+    bool holdWindowManager(bool held);
+
     // Waits (turning the Qt event loop) until the condition holds or the seconds pass.
     static bool waitFor(const std::function<bool()>& condition, double seconds = 60.0);
 

@@ -558,6 +558,128 @@ TEST_F(X11Backend, AWindowUnderTheIdOfADestroyedOneIsAnotherWindow) {
     windows->removeWindowChangeObserver(token);
 }
 
+// A window closed while the window manager still lists it, and another made under its id: once a
+// slow window manager has dropped the first, or before the backend told the first closed, when the
+// second may be gone as well. The first is told closed once; the second, read shown at first, is
+// told minimised and closed as itself.
+TEST_F(X11Backend, AWindowUnderTheIdOfAClosedOneIsToldOfAsItself) {
+    QList<std::pair<WindowElement, WindowChange>> notices;
+    const ObserverToken token = windows->addWindowChangeObserver([&](const WindowElement& w, WindowChange c) {
+        notices.append({w, c});
+    });
+    std::shared_ptr<X11Connection> other = X11Connection::open(session->display());
+    ASSERT_TRUE(other);
+    xcb_connection_t* c = other->connection();
+    const xcb_atom_t utf8 = other->atom("UTF8_STRING");
+    const auto make = [&](xcb_window_t id, const QByteArray& title) {
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, other->root(), 0, 0, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, other->screen()->root_visual, 0, nullptr);
+        setProperty(*other, id, "_NET_WM_NAME", utf8, 8, title);
+        xcb_map_window(c, id);
+        fence(c);
+    };
+    // Framed: the window manager put a title bar on it, after it dropped any window before it under
+    // the id from its list.
+    const auto seenShown = [&](xcb_window_t id, const QString& title) {
+        return X11Session::waitFor([&] {
+            const auto w = windows->window(id);
+            return w && w->title == title && !w->minimized && w->titleBarHeight > 0;
+        });
+    };
+    // The model reads a known window minimised only after the event that also names it for the
+    // next look, which the turn of the queue then takes.
+    const auto minimise = [&](xcb_window_t id) {
+        EXPECT_TRUE(windows->setMinimized(id, true));
+        const bool minimised = X11Session::waitFor([&] {
+            const auto w = windows->window(id);
+            return w && w->minimized;
+        });
+        scheduler().advance(0);
+        return minimised;
+    };
+    const auto toldClosed = [&](qsizetype count) {
+        return X11Session::waitFor([&] {
+            x->dispatchPending();
+            scheduler().advance(0);
+            return std::count_if(notices.begin(), notices.end(),
+                                 [](const auto& n) { return n.second == WindowChange::closed; }) >= count;
+        });
+    };
+    const auto listedByTheWindowManager = [&](xcb_window_t id) {
+        const auto list = other->cardinals(other->root(), other->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    const auto described = [&] {
+        QStringList out;
+        for (const auto& [w, change] : notices)
+            out << QString("%1 %2").arg(w.title, change == WindowChange::closed ? "closed" : "minimised");
+        return out.join(", ").toStdString();
+    };
+    enum class Second { madeOnceFirstTold, madeBeforeFirstTold, goneBeforeFirstTold };
+    using Notice = std::pair<QString, WindowChange>;
+    const Notice firstMinimised{"First", WindowChange::minimized}, firstClosed{"First", WindowChange::closed},
+        secondMinimised{"Second", WindowChange::minimized}, secondClosed{"Second", WindowChange::closed};
+    const struct {
+        const char* how;
+        Second second;
+        QList<Notice> expected;
+    } cases[] = {
+        {"made after the first was told closed",
+         Second::madeOnceFirstTold,
+         {firstMinimised, firstClosed, secondMinimised, secondClosed}},
+        {"made and minimised before the first was told closed",
+         Second::madeBeforeFirstTold,
+         {firstMinimised, firstClosed, secondMinimised, secondClosed}},
+        {"made and closed before the first was told closed",
+         Second::goneBeforeFirstTold,
+         {firstMinimised, firstClosed, secondClosed}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        notices.clear();
+        const xcb_window_t id = xcb_generate_id(c);
+        make(id, "First");
+        ASSERT_TRUE(seenShown(id, "First"));
+        ASSERT_TRUE(minimise(id));
+        // Done showing it go, so the window manager is between requests when held.
+        ASSERT_TRUE(X11Session::waitFor([&] { return minimisedFrame(*other, id).has_value(); }));
+        if (k.second == Second::madeOnceFirstTold) {
+            ASSERT_TRUE(session->holdWindowManager(true));
+            xcb_destroy_window(c, id);
+            fence(c);
+            ASSERT_TRUE(toldClosed(1));
+            ASSERT_TRUE(listedByTheWindowManager(id)) << "told closed only after the list dropped it";
+            ASSERT_TRUE(session->holdWindowManager(false));
+            ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(id).has_value(); }));
+            make(id, "Second");
+            ASSERT_TRUE(seenShown(id, "Second"));
+        } else {
+            xcb_destroy_window(c, id);
+            make(id, "Second");
+            ASSERT_TRUE(seenShown(id, "Second"));
+            ASSERT_EQ(notices.size(), 1) << "nothing told before the queue turns";
+        }
+        if (k.second != Second::goneBeforeFirstTold) {
+            ASSERT_TRUE(minimise(id));
+        }
+        xcb_destroy_window(c, id);
+        // Its end, and the window manager's letting go of it, all heard before the queue turns: a
+        // second window gone before the first is told closed.
+        ASSERT_TRUE(X11Session::waitFor([&] { return !listedByTheWindowManager(id); }));
+        fence(x->connection());
+        x->dispatchPending();
+        ASSERT_TRUE(toldClosed(2)) << described();
+        ASSERT_TRUE(X11Session::waitFor([&] { return !windows->window(id).has_value(); }));
+        ASSERT_EQ(notices.size(), k.expected.size()) << described();
+        for (qsizetype i = 0; i < k.expected.size(); ++i) {
+            EXPECT_EQ(notices[i].first.number, id) << i;
+            EXPECT_EQ(notices[i].first.title, k.expected[i].first) << i;
+            EXPECT_EQ(notices[i].second, k.expected[i].second) << i;
+        }
+    }
+    windows->removeWindowChangeObserver(token);
+}
+
 TEST_F(X11Backend, ABurstOfChangesIsLookedAtOnce) {
     auto [p, id] = client("Burst", 300, 200);
     ASSERT_TRUE(p);
