@@ -594,7 +594,8 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
     const ScriptResult answer = evaluator.interpret(entry);
     const QString result = resultText(answer);
     const bool error = answer.failed();
-    const LatexWriter::NodePtr tree = fb::resultFormula(entry, answer);
+    const fb::CommandFormula shown = fb::commandFormula(entry, answer);
+    const LatexWriter::NodePtr& tree = shown.tree;
     const QImage formula = tree ? fb::formulaImage(*tree, look) : QImage();
     const QString link = QStringLiteral("ostedit://%1").arg(index);
     auto linked = [&](QTextCharFormat f) {
@@ -620,7 +621,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
         pieces.append(LogPiece{
             formula, {}, hidden ? linked({}) : QTextCharFormat(), S2, true, fb::formulaDrawing(tree)});
     }
-    if (!result.isEmpty() && (formula.isNull() || error))
+    if (!result.isEmpty() && (formula.isNull() || !shown.showsAnswer || error))
         pieces.append(LogPiece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
     if (auto plot = plotPiece(answer, plots, look, align)) pieces.append(*plot);
     return pieces;
