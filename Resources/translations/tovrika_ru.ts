@@ -1639,6 +1639,10 @@
         <translation>Консоль не удалось сохранить: %1. Всё введённое остаётся здесь и будет сохранено со следующим изменением, которое удастся сохранить</translation>
     </message>
     <message>
+        <source>The saved console&apos;s folder %1 cannot be used. What you enter is kept in the preferences and added to the saved console once the folder can be used</source>
+        <translation>Папку сохранённой консоли %1 нельзя использовать. Всё введённое хранится в настройках и будет добавлено в сохранённую консоль, как только папку можно будет использовать</translation>
+    </message>
+    <message>
         <source>The saved console is in use by another process (pid %1). What you enter stays here and is saved there as soon as that process lets it go</source>
         <translation>Сохранённую консоль занял другой процесс (pid %1). Всё введённое остаётся здесь и будет сохранено, как только этот процесс её освободит</translation>
     </message>

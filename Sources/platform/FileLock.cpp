@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,14 +59,36 @@ QString FileLock::whyNot() const {
 }
 
 std::optional<qint64> FileLock::holder() const {
-    if (fd_ < 0) return std::nullopt;
-    char text[32] = {};
-    const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-    if (n <= 0) return std::nullopt;
-    bool number = false;
-    const qint64 pid = QByteArray(text, n).trimmed().toLongLong(&number);
-    // A pid the file names from an earlier holder that is gone says nothing.
-    if (!number || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM)) return std::nullopt;
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    // Not what the file says: any program may hold the lock, and a pid written into the file
+    // outlives its writer. Lines read "1: FLOCK  ADVISORY  WRITE PID MAJ:MIN:INODE 0 EOF", in hex
+    // but for the inode; waiters' lines carry "->" and hold nothing.
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(qulonglong(st.st_ino));
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    std::optional<qint64> exact, sameInode;
+    int sameInodes = 0;
+    // Read whole (the kernel gives no size): a busy machine's table has a few thousand lines.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f[1] != "FLOCK") continue;
+        bool number = false;
+        const qint64 pid = f[4].toLongLong(&number);
+        if (!number || pid <= 0) continue;
+        if (f[5] == device) exact = pid;
+        // Some file systems show another device there than stat() does: the inode alone then,
+        // when only one flock has that number.
+        if (f[5].endsWith(inode)) {
+            sameInode = pid;
+            ++sameInodes;
+        }
+    }
+    const std::optional<qint64> pid = exact ? exact : sameInodes == 1 ? sameInode : std::nullopt;
+    if (!pid || (::kill(pid_t(*pid), 0) != 0 && errno != EPERM)) return std::nullopt;
     return pid;
 }
 
@@ -107,11 +130,6 @@ FileLock::Try FileLock::tryLock() {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         locked_ = true;
         error_ = 0;
-        // Always the same width, so no digit of a longer pid before stays behind.
-        const QByteArray pid = QByteArray::number(qint64(::getpid())).leftJustified(20, ' ') + '\n';
-        if (::pwrite(fd_, pid.constData(), size_t(pid.size()), 0) != pid.size()) {
-            // Only a name for waiters to show: the lock holds without it.
-        }
         return Try::locked;
     }
     const bool busy = errno == EWOULDBLOCK || errno == EINTR;

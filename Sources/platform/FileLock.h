@@ -1,7 +1,7 @@
 #pragma once
 // An exclusive lock shared by the processes of one account: an flock on a lock file. The kernel
 // hands the lock on the moment its holder closes the file or dies, so a dead holder never blocks
-// anyone. The holder writes its process id into the file, so a waiter can say who holds it.
+// anyone, and it tells a waiter who holds it.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -34,7 +34,8 @@ public:
     bool notAFile() const { return notAFile_; }
     // errno of the last failure; EWOULDBLOCK while another process holds the lock.
     int error() const { return error_; }
-    // The process that holds the lock, as the lock file names it, while that process lives.
+    // The process that holds the lock, as the kernel's lock table names it; nothing when no
+    // process it shows holds it.
     std::optional<qint64> holder() const;
 
 private:

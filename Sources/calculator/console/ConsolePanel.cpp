@@ -103,6 +103,7 @@ ConsoleController::ConsoleController(CalculatorWindowController& window, ScriptE
     windowLight = CalcSkin::isLight(CalcSkin::effectiveAppearance(window.window()));
     workspace.look.light = windowLight;
     workspace.hideCommandFrames = [this] { workspace.hideFrames(); };
+    workspace.noticeChanged = [this] { refreshNotice(); };
     workspace.beep = [this] {
         if (window_.dialogs().beep)
             window_.dialogs().beep();
@@ -168,6 +169,7 @@ public:
         column->addSpacing(6);
         column->addLayout(commandRow());
         column->addSpacing(8);
+        column->addWidget(notice());
         column->addWidget(view, 1);
         column->addSpacing(8);
         column->addLayout(inputRow());
@@ -351,6 +353,19 @@ private:
         return row;
     }
 
+    QLabel* notice() {
+        auto* notice = new QLabel;
+        notice->setObjectName(QStringLiteral("consoleNotice"));
+        notice->setWordWrap(true);
+        notice->setTextFormat(Qt::PlainText);
+        notice->setFont(consoleTextFont(12));
+        notice->setStyleSheet(QStringLiteral("color: %1;").arg(ConsoleLook{c_.windowLight}.red().name()));
+        // Its gap to the document goes with it when it is hidden.
+        notice->setContentsMargins(0, 0, 0, 6);
+        c_.consoleNotice = notice;
+        return notice;
+    }
+
     static QLabel* tip() {
         auto* tip = new QLabel(
             panelText("Tip: type !expression right in the text — Enter turns the line into a formula"));
@@ -398,6 +413,7 @@ private:
     void showDocument(ConsoleTextView* view) {
         ConsoleWorkspace& workspace = c_.workspace;
         workspace.restoreOnce();
+        c_.refreshNotice();
         QTextCursor end(&workspace.document);
         end.movePosition(QTextCursor::End);
         view->setTextCursor(end);
@@ -439,6 +455,13 @@ private:
 
 void ConsoleController::buildConsoleBody(QWidget* body) {
     ConsoleBody(*this, hooks_).build(body);
+}
+
+void ConsoleController::refreshNotice() {
+    if (!consoleNotice) return;
+    const QString notice = workspace.notice();
+    consoleNotice->setText(notice.isEmpty() ? QString() : QStringLiteral("⚠︎ ") + notice);
+    consoleNotice->setVisible(!notice.isEmpty());
 }
 
 void ConsoleController::refreshViews() {

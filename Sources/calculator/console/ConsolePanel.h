@@ -87,6 +87,8 @@ public:
     QPointer<QLabel> consolePromptLabel;
     QPointer<QPushButton> consoleCommandButton;
     QPointer<QPushButton> consoleFormulaToggle, consolePaperButton, consoleGraphButton;
+    // The workspace's notice above the document; hidden while there is none.
+    QPointer<QLabel> consoleNotice;
 
     // Actions of the controls.
     void consoleSubmit();
@@ -121,6 +123,7 @@ public:
 
     // After an operation: the view's caret, the prompt and the pop-up follow the workspace.
     void refreshViews();
+    void refreshNotice();
 
     // A skin change rewrites the saved copy this long after the last one, so a restore shows the
     // new look without saving on every step of a quick succession.

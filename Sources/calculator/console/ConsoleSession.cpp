@@ -1,5 +1,6 @@
 #include "calculator/console/ConsoleSession.h"
 #include "platform/Defaults.h"
+#include "platform/Log.h"
 
 #include <QTextBoundaryFinder>
 #include <QVariantList>
@@ -34,6 +35,16 @@ QString lastGraphemes(const QString& text, qsizetype n) {
     while (count < n && finder.toPreviousBoundary() >= 0)
         ++count;
     return count < n ? text : text.mid(finder.position());
+}
+
+// What a session saved while the store's folder could not be used: the state it started from and
+// the state it saved last, as the store's snapshots hold them.
+constexpr const char* kUnsavedBaseKey = "calcConsoleUnsavedBase";
+constexpr const char* kUnsavedKey = "calcConsoleUnsaved";
+
+std::optional<QString> ConsoleSession::unusableStoreFolder() const {
+    if (!store_ || store_->usable()) return std::nullopt;
+    return store_->folder();
 }
 
 bool ConsoleSession::hideFormulas() const {
@@ -89,6 +100,7 @@ void ConsoleSession::saveConsoleState() {
         saveConsoleState(consoletext::diff(store_->saved(this).log, consoleLog));
         return;
     }
+    if (unusableStoreFolder()) keepForTheStore();
     saveSmallKeys();
     ConsoleDocument doc;
     doc.log = consoleLog;
@@ -120,8 +132,9 @@ bool ConsoleSession::saveConsoleState(const std::optional<ConsoleTextEdit>& edit
     if (saved) {
         consoleLog = s->saved(this).log;
         // The store holds the document now: the older keys would only bring back an old one.
-        for (const char* key : {"calcConsoleDoc", "calcConsoleLogRTFD", "calcConsoleHiddenFrames"})
-            if (defaults_.object(key).isValid()) defaults_.remove(key);
+        for (const char* key : {"calcConsoleDoc", "calcConsoleLogRTFD", "calcConsoleHiddenFrames",
+                                kUnsavedBaseKey, kUnsavedKey})
+            if (!keptForTheStore_ && defaults_.object(key).isValid()) defaults_.remove(key);
     } else if (edit) {
         ConsoleText log = s->saved(this).log;
         if (consoletext::apply(log, *edit)) consoleLog = log;
@@ -136,8 +149,38 @@ std::optional<QString> ConsoleSession::untoldSaveFault() {
     return saveFault_;
 }
 
+void ConsoleSession::keepForTheStore() {
+    ConsoleState now = storedFields();
+    now.log = consoleLog;
+    // The base is written once: later sessions that cannot use the folder either go on from
+    // the defaults, so the first one's start is where all of them began.
+    if (!defaults_.object(kUnsavedBaseKey).isValid())
+        defaults_.set(kUnsavedBaseKey,
+                      ConsoleStore::encodeState(restoredFromDefaults_.value_or(ConsoleState{})));
+    defaults_.set(kUnsavedKey, ConsoleStore::encodeState(now));
+}
+
+void ConsoleSession::handOverToTheStore(ConsoleStore& store) {
+    const QVariant kept = defaults_.object(kUnsavedKey);
+    if (kept.typeId() != QMetaType::QByteArray) return;
+    const auto now = ConsoleStore::decodeState(kept.toByteArray());
+    if (!now) platform::log(QStringLiteral("Tovrika console: the lines kept in the preferences do not read"));
+    const QVariant baseKey = defaults_.object(kUnsavedBaseKey);
+    // Without its base every line of it is new: some may come twice, none is lost.
+    const auto base = baseKey.typeId() == QMetaType::QByteArray
+                          ? ConsoleStore::decodeState(baseKey.toByteArray())
+                          : std::nullopt;
+    if (now && !store.takeOver(base.value_or(ConsoleState{}), *now)) {
+        keptForTheStore_ = true; // tried again at the next start
+        return;
+    }
+    for (const char* key : {kUnsavedBaseKey, kUnsavedKey, "calcConsoleDoc", "calcConsoleHiddenFrames"})
+        defaults_.remove(key);
+}
+
 void ConsoleSession::restoreConsoleState() {
     if (ConsoleStore* s = store(); s && s->load()) {
+        handOverToTheStore(*s);
         // The folder's state, with what other copies of the program saved: this console shows it now.
         s->adopt(this);
         const ConsoleState& state = s->saved(this);
@@ -152,6 +195,13 @@ void ConsoleSession::restoreConsoleState() {
         blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
         return;
     }
+    restoreFromDefaults();
+    // What a session that cannot use the store's folder started from (ConsoleSession::keepForTheStore).
+    restoredFromDefaults_ = storedFields();
+    restoredFromDefaults_->log = consoleLog;
+}
+
+void ConsoleSession::restoreFromDefaults() {
     if (const auto history = stringList(defaults_.object("calcConsoleHistory"))) {
         consoleHistory = *history;
         consoleHistoryIdx = consoleHistory.size();

@@ -60,6 +60,9 @@ public:
     void useStore(std::shared_ptr<ConsoleStore> store);
     // The store saves go to; none without one, or when its folder cannot be used.
     ConsoleStore* store() const { return store_ && store_->usable() ? store_.get() : nullptr; }
+    // The store's folder when it cannot be used: saves go to the defaults then, and the next
+    // session that can use the folder adds them to it.
+    std::optional<QString> unusableStoreFolder() const;
     // Counts the saves into the store, so a console that tracks its document's changes since its
     // last save knows when another save came between.
     qint64 storeWrites() const { return storeWrites_; }
@@ -74,7 +77,8 @@ public:
     // process's lock is none): nothing when the last save was made or this was told already.
     std::optional<QString> untoldSaveFault();
     // Reads the saved state into the fields: the store's when it holds one, else the defaults'; a
-    // key missing or of another type leaves its field.
+    // key missing or of another type leaves its field. What a session saved into the defaults
+    // while the store's folder could not be used goes into the store first.
     void restoreConsoleState();
 
     // Writes an "nml" document; on failure the old file and consoleDocumentURL stay as they were.
@@ -89,12 +93,21 @@ public:
 private:
     ConsoleState storedFields() const;
     void saveSmallKeys();
+    // Keeps what this session saves while its store's folder cannot be used for the next session
+    // that can use it: the state the session started from (once) and the state it saved last.
+    void keepForTheStore();
+    void handOverToTheStore(ConsoleStore& store);
+    void restoreFromDefaults();
 
     platform::Defaults& defaults_;
     std::shared_ptr<ConsoleStore> store_;
     qint64 storeWrites_ = 0;
     QString saveFault_;
     bool saveFaultTold_ = false;
+    // The state restoreConsoleState() read from the defaults.
+    std::optional<ConsoleState> restoredFromDefaults_;
+    // Kept in the defaults and not handed to the store yet: the keys stay.
+    bool keptForTheStore_ = false;
 };
 
 // The last n user-perceived characters of a text (all of it when shorter).

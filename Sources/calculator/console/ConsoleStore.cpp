@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -357,12 +359,15 @@ bool syncPath(const QString& path) {
 // other copies' saves wait only for this part), renames it into place, syncs the folder and removes
 // what it replaces: the snapshot replaces the files before it, so it must outlast a power cut as
 // well as a kill.
-bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes,
-                   const QString& lockFile) {
+bool writeSnapshot(const QString& folder, qint64 generation, const QByteArray& bytes, const QString& lockFile,
+                   const std::atomic<bool>& closing) {
     platform::FileReplacement replacement(folder + u'/' + snapshotName(generation));
     if (!replacement.write(bytes) || !syncPath(replacement.temporaryPath())) return false;
     platform::FileLock lock(lockFile);
-    if (!lock.acquire(ConsoleStore::kLongLockTimeoutMs)) return false;
+    // In short turns, so that a store that closes meanwhile need not wait for another process.
+    const QDeadlineTimer deadline(ConsoleStore::kSnapshotLockTimeoutMs);
+    while (!lock.acquire(50))
+        if (closing || deadline.hasExpired() || lock.error() != EWOULDBLOCK) return false;
     if (!replacement.commit() || !syncPath(folder)) return false;
     removeBefore(folder, generation);
     return true;
@@ -378,7 +383,7 @@ std::optional<QString> setAside(const QString& path) {
 }
 
 // The saves a console kept while the store waited for its lock, on disk beside the folder's files
-// ("kept-PID-N.json": the state the console started from and the state it saved last), so they
+// ("kept-TOKEN-N.json": the state the console started from and the state it saved last), so they
 // outlive a copy that ends before the lock frees.
 bool writeKept(const QString& path, const ConsoleState& base, const ConsoleState& now) {
     const QJsonObject kept{{"base", snapshotObject(base, 0)}, {"now", snapshotObject(now, 0)}};
@@ -491,6 +496,8 @@ struct ConsoleStore::Console {
 struct ConsoleStore::LockWait {
     std::unique_ptr<platform::FileLock> lock;
     std::unique_ptr<platform::FileLockWatch> watch;
+    // The folder was read without the lock (at the start): it is read again under it.
+    bool unread = false;
 
     // One try for the lock; when it is had, the wait ends and the folder is read under it.
     static std::unique_ptr<platform::FileLock> take(ConsoleStore& store);
@@ -504,15 +511,29 @@ ConsoleStore::ConsoleStore(QString folder)
 }
 
 ConsoleStore::~ConsoleStore() {
-    // The window is gone: the saves kept while waiting may wait as long as a closing save does.
-    if (wait_ && wait_->lock->acquire(kLongLockTimeoutMs))
+    // One more look at the lock, never a wait: the saves it cannot make now are in the kept files,
+    // which the next copy that has the lock makes.
+    if (wait_)
         if (auto lock = LockWait::take(*this)) LockWait::makeKept(*this, std::move(lock));
     for (Console& c : consoles_)
-        if (const auto pending = std::move(c.pending))
-            saveWithin(c, pending->now, pending->textEdit, kLongLockTimeoutMs);
-    if (usable_ && journalBytes_ > 0) compact();
+        if (const auto pending = std::move(c.pending)) saveWithin(c, pending->now, pending->textEdit);
+    if (usable_ && !wait_ && journalBytes_ > 0) compact();
+    closing_->store(true);
     waitForWrites();
     closeJournal();
+    // Released last: while it is held nobody makes the kept files, which are this copy's own.
+    dropKeptLockWhenDone();
+    keptLock_.reset();
+}
+
+void ConsoleStore::dropKeptLockWhenDone() {
+    if (!keptLock_ || std::any_of(consoles_.begin(), consoles_.end(),
+                                  [](const Console& c) { return !c.keptFile.isEmpty(); }))
+        return;
+    // Removed while held: a copy that opens it meanwhile finds no kept file of it.
+    QFile::remove(folder_ + QStringLiteral("/kept-%1.lock").arg(keptToken_));
+    keptLock_.reset();
+    keptToken_.clear();
 }
 
 QString ConsoleStore::defaultFolder() {
@@ -541,7 +562,20 @@ void ConsoleStore::adopt(const void* writer) {
     c->savedIds.clear();
 }
 
+void ConsoleStore::onWaitChanged(const void* owner, std::function<void()> f) {
+    waitListeners_.remove_if([owner](const auto& l) { return l.first == owner; });
+    if (f) waitListeners_.emplace_back(owner, std::move(f));
+}
+
+void ConsoleStore::tellWaitChanged() {
+    // A listener may go (release) while it is told: each is told from a copy of the list.
+    const auto listeners = waitListeners_;
+    for (const auto& l : listeners)
+        if (l.second) l.second();
+}
+
 void ConsoleStore::release(const void* writer) {
+    waitListeners_.remove_if([writer](const auto& l) { return l.first == writer; });
     if (lastWriter_ == writer) lastWriter_ = nullptr;
     Console* c = console(writer);
     if (!c) return;
@@ -577,9 +611,31 @@ bool ConsoleStore::openFolder() {
     return true;
 }
 
-std::optional<ConsoleStore::LockProblem> ConsoleStore::takeLockProblem() {
-    if (!wait_) lockProblem_.reset();
-    return std::exchange(lockProblem_, std::nullopt);
+std::optional<ConsoleStore::LockProblem> ConsoleStore::lockProblem() const {
+    if (!wait_) return std::nullopt;
+    return lockProblem_;
+}
+
+void ConsoleStore::startWaiting(std::unique_ptr<platform::FileLock> lock, bool unread) {
+    LockProblem problem;
+    problem.path = lockPath();
+    problem.kind = lock->notAFile()          ? LockProblem::notAFile
+                   : lock->error() == EACCES ? LockProblem::denied
+                   : !lock->isOpen()         ? LockProblem::failed
+                                             : LockProblem::held;
+    problem.holder = lock->holder();
+    problem.error = lock->whyNot();
+    platform::log(QStringLiteral("Tovrika console: cannot lock %1 (%2%3); saves wait until it can be")
+                      .arg(problem.path, problem.error,
+                           problem.holder ? QStringLiteral(", process %1").arg(*problem.holder) : QString()));
+    lockProblem_ = problem;
+    wait_ = std::make_unique<LockWait>();
+    wait_->lock = std::move(lock);
+    wait_->unread = unread;
+    wait_->watch = std::make_unique<platform::FileLockWatch>(lockPath(), [this] {
+        if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
+    });
+    tellWaitChanged();
 }
 
 bool ConsoleStore::load() {
@@ -601,29 +657,15 @@ bool ConsoleStore::load() {
     }
     // The window does not wait: it shows the folder as it reads now, and the saves are kept until
     // the lock is had. A read may meet another copy folding its journal; it is read again then.
-    LockProblem problem;
-    problem.path = lockPath();
-    problem.kind = lock->notAFile()          ? LockProblem::notAFile
-                   : lock->error() == EACCES ? LockProblem::denied
-                   : !lock->isOpen()         ? LockProblem::failed
-                                             : LockProblem::held;
-    problem.holder = lock->holder();
-    problem.error = lock->whyNot();
-    platform::log(QStringLiteral("Tovrika console: cannot lock %1 (%2%3); saves wait until it can be")
-                      .arg(problem.path, problem.error,
-                           problem.holder ? QStringLiteral(", process %1").arg(*problem.holder) : QString()));
-    lockProblem_ = problem;
-    wait_ = std::make_unique<LockWait>();
-    wait_->lock = std::move(lock);
-    wait_->watch = std::make_unique<platform::FileLockWatch>(lockPath(), [this] {
-        if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
-    });
+    startWaiting(std::move(lock), true);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const FolderFiles before = listFolder(folder_);
         readFolder(false);
         if (listFolder(folder_) == before) break;
     }
     loadedState_ = stored_;
+    // The holder may have let go before the watch began.
+    if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
     return hasState_;
 }
 
@@ -636,12 +678,17 @@ std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& s
     }
     if (!store.wait_->lock->acquire(0)) return nullptr;
     std::unique_ptr<platform::FileLock> lock = std::move(store.wait_->lock);
+    const bool unread = store.wait_->unread;
     store.wait_.reset();
-    platform::FileReplacement::removeAbandoned(store.folder_);
-    store.readFolder();
+    if (unread) {
+        platform::FileReplacement::removeAbandoned(store.folder_);
+        store.readFolder();
+        // Consoles that show the folder as it read without the lock merge their saves from now on.
+        if (store.stored_ != store.loadedState_) ++store.storedVersion_;
+    } else if (store.catchUp()) {
+        ++store.storedVersion_;
+    }
     store.makeKeptFiles();
-    // Consoles that show the folder as it read without the lock merge their saves from now on.
-    if (store.stored_ != store.loadedState_) ++store.storedVersion_;
     return lock;
 }
 
@@ -662,6 +709,8 @@ void ConsoleStore::LockWait::makeKept(ConsoleStore& store, std::unique_ptr<platf
     platform::log(
         QStringLiteral("Tovrika console: %1 is free; made %2 kept saves").arg(store.folder_).arg(made));
     if (store.damagedCopy_) store.startSnapshot();
+    store.dropKeptLockWhenDone();
+    store.tellWaitChanged();
     if (store.onLockTaken_) store.onLockTaken_();
 }
 
@@ -876,11 +925,32 @@ Result<bool> ConsoleStore::save(const ConsoleState& now, const std::optional<Con
         c->saved = loadedState_;
     }
     lastWriter_ = writer;
-    return saveWithin(*c, now, textEdit, limits_.saveLockTimeoutMs);
+    return saveWithin(*c, now, textEdit);
+}
+
+bool ConsoleStore::takeOver(const ConsoleState& base, const ConsoleState& now) {
+    if (!loaded_) load();
+    if (!usable_) return false;
+    // A console of this store that is gone already: saved on top of the folder's state, or kept.
+    Console& c = consoles_.emplace_back();
+    c.saved = base;
+    c.diverged = true;
+    const bool made = saveWithin(c, now, consoletext::diff(base.log, now.log)).ok();
+    const bool kept = !made && c.pending && !c.keptFile.isEmpty() && QFileInfo::exists(c.keptFile);
+    if (!kept) consoles_.remove_if([&c](const Console& other) { return &other == &c; });
+    return made || kept;
+}
+
+QByteArray ConsoleStore::encodeState(const ConsoleState& state) {
+    return QJsonDocument(snapshotObject(state, 0)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ConsoleState> ConsoleStore::decodeState(const QByteArray& bytes) {
+    return snapshotFrom(bytes, 0);
 }
 
 Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
-                                      const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs) {
+                                      const std::optional<ConsoleTextEdit>& textEdit) {
     if (!usable_) return Error{QStringLiteral("the saved console's folder cannot be written")};
     if (!textEdit && changedFields(console.saved, now).isEmpty()) {
         console.pending.reset();
@@ -890,23 +960,24 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     mine.log = console.saved.log;
     if (textEdit && !consoletext::apply(mine.log, *textEdit))
         return Error{QStringLiteral("the document's change does not fit the saved document")};
-    // While the store waits for the lock, a save takes one look at it and never waits.
-    const bool waited = wait_ != nullptr;
+    // One look at the lock, never a wait: the window must not stop while another process has it.
+    bool waited = wait_ != nullptr;
     std::unique_ptr<platform::FileLock> lock;
-    if (waited)
-        lock = LockWait::take(*this);
-    else if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(lockTimeoutMs))
-        lock = std::move(mayLock);
+    if (!waited) {
+        if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(0)) {
+            lock = std::move(mayLock);
+        } else {
+            startWaiting(std::move(mayLock), false);
+            waited = true;
+        }
+    }
+    // Waiting, or just started to: the holder may have let go before the watch began.
+    if (waited) lock = LockWait::take(*this);
     if (!lock) {
-        // Kept, and carried by the next save (saved() stays as it was) or made on closing. While
-        // the store waits, on disk too: the lock may stay held until this copy ends.
+        // Kept, and carried by the next save (saved() stays as it was) or made when the lock
+        // frees; on disk too, as the lock may stay held until this copy ends.
         console.pending = std::make_unique<Pending>(Pending{now, textEdit});
-        static std::atomic<int> keptFiles = 0;
-        if (waited && console.keptFile.isEmpty())
-            console.keptFile = folder_ + QStringLiteral("/kept-%1-%2.json").arg(::getpid()).arg(++keptFiles);
-        if (waited && !writeKept(console.keptFile, console.saved, mine))
-            platform::logOnce(QStringLiteral("console-kept"),
-                              QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
+        keepOnDisk(console, mine);
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
@@ -916,6 +987,29 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     // The other consoles' saves kept while the store waited.
     if (waited) LockWait::makeKept(*this, std::move(lock));
     return saved;
+}
+
+void ConsoleStore::keepOnDisk(Console& console, const ConsoleState& mine) {
+    if (!keptLock_) {
+        // Held before any kept file exists and until this store ends, so that no other copy takes
+        // the files for those of one that ended.
+        const QString token = QUuid::createUuid().toString(QUuid::Id128);
+        auto lock =
+            std::make_unique<platform::FileLock>(folder_ + QStringLiteral("/kept-%1.lock").arg(token));
+        if (!lock->acquire(0)) {
+            platform::logOnce(
+                QStringLiteral("console-kept"),
+                QStringLiteral("Tovrika console: cannot keep saves in %1: %2").arg(folder_, lock->whyNot()));
+            return;
+        }
+        keptToken_ = token;
+        keptLock_ = std::move(lock);
+    }
+    if (console.keptFile.isEmpty())
+        console.keptFile = folder_ + QStringLiteral("/kept-%1-%2.json").arg(keptToken_).arg(++keptFiles_);
+    if (!writeKept(console.keptFile, console.saved, mine))
+        platform::logOnce(QStringLiteral("console-kept"),
+                          QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
 }
 
 Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
@@ -957,34 +1051,59 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
 }
 
 void ConsoleStore::makeKeptFiles() {
-    static const QRegularExpression kept(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
+    if (!usable_) return;
+    static const QRegularExpression keptName(
+        QStringLiteral("^kept-([0-9a-f]{32})(?:-\\d{1,10}\\.json|\\.lock)$"));
+    // Named by the process id alone by an older version: made when no process has that id.
+    static const QRegularExpression olderName(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
+    QMap<QString, QStringList> byWriter; // token -> its kept files
     for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden)) {
-        const auto m = kept.match(name);
-        const auto pid = pid_t(m.captured(1).toLongLong());
-        // A copy that still runs makes its own.
-        if (!m.hasMatch() || !usable_ || pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
-        const QString path = folder_ + u'/' + name;
-        auto states = readKept(path, 2 * limits_.snapshotBytes);
-        if (!states) {
-            putAside(path);
-            continue;
+        if (const auto m = keptName.match(name); m.hasMatch()) {
+            QStringList& files = byWriter[m.captured(1)];
+            if (name.endsWith(QLatin1String(".json"))) files.append(name);
+        } else if (const auto older = olderName.match(name); older.hasMatch()) {
+            const auto pid = pid_t(older.captured(1).toLongLong());
+            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM)
+                makeKeptFile(folder_ + u'/' + name);
         }
-        // Saved as that copy's console would have saved it: on top of what the folder holds.
-        Console ended;
-        ended.saved = std::move(states->first);
-        ended.diverged = true;
-        const auto edit = consoletext::diff(ended.saved.log, states->second.log);
-        if (!saveLocked(ended, std::move(states->second), edit)) continue; // the next start tries again
-        QFile::remove(path);
-        platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
     }
+    for (auto it = byWriter.begin(); it != byWriter.end(); ++it) {
+        if (it.key() == keptToken_) continue; // this store makes its own
+        const QString lockFile = folder_ + QStringLiteral("/kept-%1.lock").arg(it.key());
+        // Free: the writer ended, in whatever process namespace it ran. A kept file without its
+        // lock file is one whose writer's lock was removed: nobody holds it either.
+        platform::FileLock writer(lockFile);
+        if (!writer.acquire(0)) continue;
+        bool all = true;
+        for (const QString& name : it.value())
+            all = makeKeptFile(folder_ + u'/' + name) && all;
+        if (all) QFile::remove(lockFile);
+    }
+}
+
+bool ConsoleStore::makeKeptFile(const QString& path) {
+    auto states = readKept(path, 2 * limits_.snapshotBytes);
+    if (!states) {
+        putAside(path);
+        return !QFileInfo::exists(path);
+    }
+    // Saved as that copy's console would have saved it: on top of what the folder holds.
+    Console ended;
+    ended.saved = std::move(states->first);
+    ended.diverged = true;
+    const auto edit = consoletext::diff(ended.saved.log, states->second.log);
+    if (!saveLocked(ended, std::move(states->second), edit)) return false; // the next start tries again
+    QFile::remove(path);
+    platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
+    return true;
 }
 
 void ConsoleStore::compact() {
     // While waiting for the lock, the journals are another copy's to fold.
     if (!usable_ || wait_) return;
+    // Not now when another process has the folder: the journal is folded by a later save.
     platform::FileLock lock(lockPath());
-    if (!lock.acquire(limits_.saveLockTimeoutMs)) return;
+    if (!lock.acquire(0)) return;
     if (catchUp()) ++storedVersion_;
     startSnapshot();
 }
@@ -994,12 +1113,13 @@ void ConsoleStore::startSnapshot() {
     startGeneration();
     // The copy shares its data with the stored state; the worker only reads it.
     writers_->start([folder = folder_, next = generation_, state = stored_, written = snapshotBytes_,
-                     limit = limits_.snapshotBytes, lockFile = lockPath()] {
+                     limit = limits_.snapshotBytes, lockFile = lockPath(), closing = closing_] {
         const QByteArray bytes = QJsonDocument(snapshotObject(state, next)).toJson(QJsonDocument::Compact);
         // Even when it is not written: the next fold waits until the journals are half as long.
         written->store(bytes.size());
-        if (bytes.size() > limit) return;             // it would not be read: the journals keep the state
-        writeSnapshot(folder, next, bytes, lockFile); // when it fails, the journals still hold everything
+        if (bytes.size() > limit) return; // it would not be read: the journals keep the state
+        // When it fails, the journals still hold everything.
+        writeSnapshot(folder, next, bytes, lockFile, *closing);
     });
 }
 

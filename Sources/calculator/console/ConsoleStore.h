@@ -11,17 +11,19 @@
 //   journal-G.log    the saves made in generation G, in order: one record per line, each compact
 //                    UTF-8 JSON ended by a line feed; a new generation starts with its empty journal
 //   lock             held (flock) by the copy of the program that reads or writes the folder, for
-//                    the time of one read or save; copies of one account take turns. The holder
-//                    writes its process id into it.
+//                    the time of one read or save; copies of one account take turns.
 // Only regular files are opened: a folder, FIFO or link under one of these names is renamed away
 // ("NAME.not-a-file") and logged, so it neither blocks a read nor fails every save.
 //
-// A copy that cannot have the lock when it starts does not wait for it: it shows the folder as it
-// reads without the lock (never changing a file), keeps its saves, and takes the lock when the
-// kernel tells that it may be free (FileLockWatch), or at the next save that finds it free; then
-// it reads the folder under the lock and makes the kept saves on top of what the others saved.
-// Meanwhile each console's kept saves are also on disk, as "kept-PID-N.json" (the state it started
-// from and the state it saved last): a copy that takes the lock makes those of copies that ended.
+// Nothing waits for the lock. A copy that cannot have it when it starts shows the folder as it
+// reads without the lock (never changing a file); one that cannot have it for a save goes on
+// showing what it has. Either keeps its saves, and takes the lock when the kernel tells that it
+// may be free (FileLockWatch), or at the next save that finds it free; then it reads what the
+// others saved under the lock and makes the kept saves on top of it. Meanwhile each console's kept
+// saves are also on disk, as "kept-TOKEN-N.json" (the state it started from and the state it saved
+// last), TOKEN being the store's own random name; the store holds "kept-TOKEN.lock" (flock) while
+// it lives. A copy that takes the folder's lock makes the kept saves whose writer's lock is free:
+// that writer ended (killed or closed while the lock was held), whatever its process id was.
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -89,16 +91,14 @@ public:
     static constexpr qint64 kMaxJournalBytes = 4 * kMaxSnapshotBytes;
     // The entries of the history that are saved.
     static constexpr qsizetype kMaxHistory = 200;
-    // How long a save waits while another copy reads or writes the folder; a save that cannot
-    // wait is made by the next one. Closing and the first read wait longer.
-    static constexpr int kSaveLockTimeoutMs = 5000;
-    static constexpr int kLongLockTimeoutMs = 30000;
+    // How long the worker that writes a snapshot waits for the lock to put it in place; closing
+    // the store ends that wait (the journals keep the state).
+    static constexpr int kSnapshotLockTimeoutMs = 30000;
 
-    // The reader's bounds, which the writer keeps to, and how long a save waits.
+    // The reader's bounds, which the writer keeps to.
     struct Limits {
         qint64 snapshotBytes = kMaxSnapshotBytes;
         qint64 journalBytes = kMaxJournalBytes;
-        int saveLockTimeoutMs = kSaveLockTimeoutMs;
     };
 
     // What a save answers while another process holds the folder's lock: it is kept and made
@@ -106,7 +106,8 @@ public:
     static QString busyError() { return QStringLiteral("another process keeps the saved console busy"); }
 
     explicit ConsoleStore(QString folder);
-    // Folds a journal that has records into a snapshot and waits for the writes.
+    // Folds a journal that has records into a snapshot and waits for the writes. It never waits
+    // for the lock: what it cannot save then stays in its kept files for the next copy.
     ~ConsoleStore();
     ConsoleStore(const ConsoleStore&) = delete;
     ConsoleStore& operator=(const ConsoleStore&) = delete;
@@ -130,23 +131,27 @@ public:
     const ConsoleState& stored() const { return stored_; }
     // A console that shows stored() now: saved(writer) becomes it.
     void adopt(const void* writer);
-    // The console is gone: a save of it that is still to be made is made when the store closes.
+    // The console is gone: a save of it that is still to be made is made when the store closes,
+    // or kept on disk. Its wait listener goes.
     void release(const void* writer);
     // Where a file that did not read whole was put or copied aside, once; nothing when none was.
     std::optional<QString> takeDamagedCopy() { return std::exchange(damagedCopy_, std::nullopt); }
-    // Why load() could not have the folder's lock; the store waits for it and keeps the saves.
+    // Why the store could not have the folder's lock at the start or for a save; it keeps the
+    // saves until it has it.
     struct LockProblem {
         enum Kind { held, notAFile, denied, failed };
         Kind kind = held;
-        std::optional<qint64> holder; // the holding process, when the lock file names a live one
+        std::optional<qint64> holder; // the holding process, as the kernel names it
         QString path;                 // the lock file
         QString error;                // the system's words, for `failed`
     };
-    // Once, while the store waits for the lock; nothing when it has it or this was told.
-    std::optional<LockProblem> takeLockProblem();
+    // While the store waits for the lock: why; nothing while it can save.
+    std::optional<LockProblem> lockProblem() const;
     // Runs each time the store takes the lock it waited for, after reading the folder and making
     // the saves it kept.
     void onLockTaken(std::function<void()> f) { onLockTaken_ = std::move(f); }
+    // Runs when the store starts or ends waiting for the lock, until release(owner).
+    void onWaitChanged(const void* owner, std::function<void()> f);
 
     // Appends what changed from saved(writer) to `now` as a record (on top of what other copies saved
     // or this copy's other consoles saved meanwhile) and makes `now` the writer's saved state.
@@ -155,6 +160,14 @@ public:
     // this one's change.
     Result<bool> save(const ConsoleState& now, const std::optional<ConsoleTextEdit>& textEdit,
                       const void* writer);
+    // The saves of a console that could not reach the folder (it could not be used then): `base`
+    // is the state it started from, `now` the one it saved last. Made on top of what the folder
+    // holds, as the kept saves of a copy that ended are; false when they could neither be made
+    // nor kept on disk.
+    bool takeOver(const ConsoleState& base, const ConsoleState& now);
+    // A state as the snapshots hold it, for what is kept elsewhere (the preferences).
+    static QByteArray encodeState(const ConsoleState& state);
+    static std::optional<ConsoleState> decodeState(const QByteArray& bytes);
     // Starts a new generation: the stored state is written as its snapshot off the main thread.
     // Nothing happens when the journal has no record yet, or when the state is larger than a
     // snapshot may be (the journal then goes on).
@@ -184,9 +197,18 @@ private:
     void startGeneration();
     void startSnapshot();
     Result<bool> saveWithin(Console& console, const ConsoleState& now,
-                            const std::optional<ConsoleTextEdit>& textEdit, int lockTimeoutMs);
+                            const std::optional<ConsoleTextEdit>& textEdit);
+    // The lock could not be had: saves are kept until the kernel tells it may be free.
+    // `unread`: the folder was read without the lock, so it is read again when it is had.
+    void startWaiting(std::unique_ptr<platform::FileLock> lock, bool unread);
+    void tellWaitChanged();
+    // Writes the console's kept saves on disk while the store waits.
+    void keepOnDisk(Console& console, const ConsoleState& mine);
+    // Lets go of the kept files' lock, and removes it, once no console has a kept file.
+    void dropKeptLockWhenDone();
     // With the lock held: the saves that copies which ended while waiting for it kept on disk.
     void makeKeptFiles();
+    bool makeKeptFile(const QString& path);
     // Saves with the folder's lock held.
     Result<bool> saveLocked(Console& console, ConsoleState mine,
                             const std::optional<ConsoleTextEdit>& textEdit);
@@ -222,6 +244,14 @@ private:
     std::unique_ptr<LockWait> wait_;
     std::optional<LockProblem> lockProblem_;
     std::function<void()> onLockTaken_;
+    std::list<std::pair<const void*, std::function<void()>>> waitListeners_;
+    // The store's name in its kept files, and the lock it holds on "kept-TOKEN.lock" while it
+    // lives, once it has kept a save on disk.
+    QString keptToken_;
+    std::unique_ptr<platform::FileLock> keptLock_;
+    int keptFiles_ = 0;
+    // Set when the store closes: a snapshot's worker stops waiting for the lock.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<QThreadPool> writers_;
 };
 

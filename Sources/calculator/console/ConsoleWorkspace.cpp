@@ -92,6 +92,10 @@ ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator
                                    const ConsolePlotImages& plots, std::shared_ptr<ConsoleStore> store)
     : session(defaults, evaluator), plots_(plots) {
     session.useStore(std::move(store));
+    if (ConsoleStore* s = session.store())
+        s->onWaitChanged(&session, [this] {
+            if (noticeChanged) noticeChanged();
+        });
     // Qt tells of changes (contentsChange) only in a document that has a layout; the view gives it
     // one, a console not shown yet needs its own.
     document.documentLayout();
@@ -125,10 +129,6 @@ void ConsoleWorkspace::restoreOnce() {
                                                               "a copy of it was kept as %1")
                                       .arg(*copy) +
                                   QStringLiteral("\n"),
-                              look.red());
-            // Told once as well, by the console that opens while another process has the folder.
-            if (const auto problem = store->takeLockProblem())
-                appendConsole(QStringLiteral("⚠︎ ") + lockProblemText(*problem) + QStringLiteral("\n"),
                               look.red());
         }
     }
@@ -168,6 +168,21 @@ void ConsoleWorkspace::addWelcomeIfEmpty() {
                       monoFormat(look.secondary()));
     systemEditDone();
     caret = textLength(document);
+}
+
+QString ConsoleWorkspace::notice() const {
+    if (const auto folder = session.unusableStoreFolder())
+        return QCoreApplication::translate(
+                   "ConsolePanel", "The saved console's folder %1 cannot be used. What you enter is kept "
+                                   "in the preferences and added to the saved console once the folder "
+                                   "can be used")
+            .arg(*folder);
+    if (const ConsoleStore* store = session.store())
+        // A lock this process holds is its own snapshot writer's, let go in a moment.
+        if (const auto problem = store->lockProblem();
+            problem && !(problem->holder && *problem->holder == QCoreApplication::applicationPid()))
+            return lockProblemText(*problem);
+    return {};
 }
 
 bool ConsoleWorkspace::hideFormulas() const {
@@ -594,7 +609,8 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
     const ScriptResult answer = evaluator.interpret(entry);
     const QString result = resultText(answer);
     const bool error = answer.failed();
-    const LatexWriter::NodePtr tree = fb::resultFormula(entry, answer);
+    const fb::CommandFormula shown = fb::commandFormula(entry, answer);
+    const LatexWriter::NodePtr& tree = shown.tree;
     const QImage formula = tree ? fb::formulaImage(*tree, look) : QImage();
     const QString link = QStringLiteral("ostedit://%1").arg(index);
     auto linked = [&](QTextCharFormat f) {
@@ -620,7 +636,7 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
         pieces.append(LogPiece{
             formula, {}, hidden ? linked({}) : QTextCharFormat(), S2, true, fb::formulaDrawing(tree)});
     }
-    if (!result.isEmpty() && (formula.isNull() || error))
+    if (!result.isEmpty() && (formula.isNull() || !shown.showsAnswer || error))
         pieces.append(LogPiece{{}, result, monoFormat(error ? look.red() : look.label()), {}, false, {}});
     if (auto plot = plotPiece(answer, plots, look, align)) pieces.append(*plot);
     return pieces;

@@ -34,9 +34,16 @@ public:
     // "›", "✎" while a block's command is edited, "✎ n" while log entry n is edited.
     QString prompt = QStringLiteral("›");
 
-    // What other console parts plug in: hiding the command frames, the system beep.
+    // What other console parts plug in: hiding the command frames, the system beep, and who shows
+    // the notice when it changes.
     std::function<void()> hideCommandFrames;
     std::function<void()> beep;
+    std::function<void()> noticeChanged;
+
+    // Why what is entered is not saved where it belongs right now (another process has the saved
+    // console, its folder cannot be used), in the interface's language; empty while it is. Shown
+    // beside the document, never part of it: it is about now, and a saved copy would outlive it.
+    QString notice() const;
 
     // Ids of formula blocks, process-wide: never reused while the process runs.
     static qint64& blockCounter();

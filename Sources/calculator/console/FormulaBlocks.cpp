@@ -171,21 +171,34 @@ LatexWriter::NodePtr imaginaryAsProducts(const LatexWriter::Node& node) {
 }
 } // namespace
 
-LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& result) {
+CommandFormula commandFormula(const QString& command, const ScriptResult& result) {
     const auto [text, plot] = readFormulaText(command);
     // Only a plot the interpreter draws shows as "y = …" (not "plot3d(…)" and the like).
-    if (!text || !result.tree || plot != result.plot.has_value()) return nullptr;
+    if (!text || !result.tree || plot != result.plot.has_value()) return {};
     const LatexWriter::NodePtr tree =
         result.kind == ScriptResult::Kind::Complex ? imaginaryAsProducts(*result.tree) : result.tree;
-    if (!formulaWorthShowing(tree)) return nullptr;
+    if (!formulaWorthShowing(tree)) return {};
     const auto value = result.failed() ? std::nullopt : shownValue(result);
-    if (!value) return tree;
+    if (!value) {
+        // A definition answers with itself, a LaTeX line with the markup of its formula, a plot
+        // with its picture.
+        const bool itself = result.kind == ScriptResult::Kind::Function ||
+                            result.kind == ScriptResult::Kind::Nothing ||
+                            (result.kind == ScriptResult::Kind::Text &&
+                             ScriptEvaluator::latexArg(ScriptEvaluator::trimHorizontal(command)));
+        return {tree, itself};
+    }
     // A command that ends in its value ("a = 5") shows it once.
     const QStringList pieces = text->split(u'=', Qt::SkipEmptyParts);
     const QString last = pieces.isEmpty() ? *text : ScriptEvaluator::trimHorizontal(pieces.last());
-    if (last == *value) return tree;
+    if (last == *value) return {tree, true};
     const auto valueFormula = valueTree(*value);
-    return valueFormula ? LatexWriter::Node::binary(u'=', tree, valueFormula) : nullptr;
+    if (!valueFormula) return {};
+    return {LatexWriter::Node::binary(u'=', tree, valueFormula), true};
+}
+
+LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& result) {
+    return commandFormula(command, result).tree;
 }
 
 LatexWriter::NodePtr answerFormula(const ScriptResult& result, const QString& text) {
@@ -330,6 +343,7 @@ bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const Con
     const Drawing drawing = formulaDrawingShowing(tree, shows);
     block.lines.append(
         Line{drawn.image, drawn.png, {}, {}, false, std::nullopt, 0, drawing.key, drawing.draw, look.light});
+    block.lines.last().formula = tree;
     return true;
 }
 
@@ -364,11 +378,14 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     }
     block.lines.append(commandLine);
 
-    bool formulaAdded = false;
-    if (const auto tree = resultFormula(command, answer)) formulaAdded = appendFormulaLine(block, tree, look);
+    // Every block shows its answer: at the end of the formula, else typeset on its own, else
+    // as the result text.
+    const CommandFormula formula = commandFormula(command, answer);
+    bool formulaAdded = formula.tree && appendFormulaLine(block, formula.tree, look);
+    bool answerShown = formulaAdded && formula.showsAnswer;
     if (!formulaAdded && !result.isEmpty() && !error && !result.contains(u'\n')) {
         if (const auto tree = answerFormula(answer, result))
-            formulaAdded = appendFormulaLine(block, tree, look);
+            answerShown = formulaAdded = appendFormulaLine(block, tree, look);
     }
     consoleplots::SpecialPlot special;
     if (plots.specialPlotImage) special = plots.specialPlotImage(command, evaluator, look);
@@ -376,7 +393,7 @@ Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEv
     // The interpreter does not know the special plot commands: its error for one that draws (or
     // explains why it cannot) would only contradict the picture below it.
     const bool specialCommand = specialImage || !special.message.isEmpty();
-    if (!result.isEmpty() && (!formulaAdded || error) && !(error && specialCommand))
+    if (!result.isEmpty() && (!answerShown || error) && !(error && specialCommand))
         block.lines.append(
             Line{{}, {}, result, error ? look.red() : look.label(), false, std::nullopt, 0, {}, {}});
     if (specialImage)

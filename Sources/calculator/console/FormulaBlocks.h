@@ -63,6 +63,14 @@ LatexWriter::NodePtr valueTree(const QString& value);
 // The formula a command shows: the tree the interpreter evaluated, and the value it printed when
 // the command does not end in it. Null for a plain command, a lone number or name, or no tree.
 LatexWriter::NodePtr resultFormula(const QString& command, const ScriptResult& result);
+// The same, and whether it shows the answer as well: its value at the end, or a definition or
+// LaTeX line, whose answer is the formula itself. An answer without a value (a matrix, a complex
+// number, an infinity, a built-in's text) is not in the formula: the block shows it below.
+struct CommandFormula {
+    LatexWriter::NodePtr tree;
+    bool showsAnswer = false;
+};
+CommandFormula commandFormula(const QString& command, const ScriptResult& result);
 // The formula of the answer itself (`text`, as printed), for a command that shows none.
 LatexWriter::NodePtr answerFormula(const ScriptResult& result, const QString& text);
 
@@ -96,6 +104,7 @@ struct Line {
     std::function<QImage(bool light)> draw;
     bool drawnLight = true;                         // the look `image` (or the text) is drawn in
     std::optional<SourceRange> mark = std::nullopt; // a text command's parse error, underlined in red
+    LatexWriter::NodePtr formula = nullptr;         // the formula a typeset line shows
 };
 
 struct Block {

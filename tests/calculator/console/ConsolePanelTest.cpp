@@ -4,6 +4,7 @@
 #include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleModes.h"
 #include "calculator/console/ConsoleModules.h"
+#include "calculator/console/LockHolder.h"
 #include "calculator/window/CalculatorFixture.h"
 #include "calculator/window/CalculatorTheme.h"
 #include "calculator/window/CalculatorWindowController.h"
@@ -15,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -525,6 +528,32 @@ TEST_F(ConsolePanelStoreTest, TheWindowsShareOneStore) {
     EXPECT_EQ(sources(), (QStringList{"a = 18", "b = a + 1"}));
     EXPECT_EQ(partsOf(window).evaluator.vars.value("b"), 19);
     EXPECT_FALSE(platform::service<platform::Defaults>().object("calcConsoleDoc").isValid());
+}
+
+// Another process takes the console folder's lock while the window runs: Return still answers at
+// once, and the panel names that process above the document until it lets go.
+using ConsolePanelLock = ConsolePanelStoreTest;
+TEST_F(ConsolePanelLock, ReturnAnswersAtOnceAndTheNoticeNamesTheHolderUntilItLetsGo) {
+    submit(QStringLiteral("a = 18"));
+    test::LockHolder holder(storeDir.filePath("lock"));
+    ASSERT_TRUE(holder.held);
+    for (const char* line : {"b = a + 1", "c = b + 1"}) {
+        QElapsedTimer returned;
+        returned.start();
+        submit(QString::fromLatin1(line));
+        const qint64 ms = returned.elapsed();
+        // Far below the seconds a save waiting for the lock would take.
+        EXPECT_LT(ms, 3000) << line << ": Return took " << ms << " ms";
+    }
+    EXPECT_EQ(sources(), (QStringList{"a = 18", "b = a + 1", "c = b + 1"}));
+    auto* notice = window->body()->findChild<QLabel*>(QStringLiteral("consoleNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("(pid %1)").arg(holder.pid())))
+        << notice->text().toStdString();
+    ASSERT_TRUE(holder.letGo());
+    // The kernel tells the store that the lock was let go; the panel hears it through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([notice] { return notice->isHidden(); }, 60000)) << "the notice stays";
 }
 
 // The console's line and every formula field of the window are the suite's own code fields, which

@@ -3,10 +3,12 @@
 // that loses at most the line it was entering.
 #include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleWorkspace.h"
+#include "calculator/console/LockHolder.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,6 +31,8 @@
 using namespace tovrika;
 using namespace tovrika::consolerich;
 using platform::sim::SimDefaults;
+using test::LockHolder;
+using test::waitForOutput;
 
 namespace {
 
@@ -858,11 +862,12 @@ TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
         auto ws = startConsole(store, evaluator);
         EXPECT_LT(started.elapsed(), 10000) << "the console waited for the lock";
         EXPECT_EQ(blockSources(ws->document), QStringList{"a = 1"});
-        const QString shown = ws->document.toPlainText();
         if (c.holder) {
-            EXPECT_TRUE(
-                shown.contains(QStringLiteral("in use by another process (pid %1)").arg(holder.processId())))
-                << shown.toStdString();
+            EXPECT_TRUE(ws->notice().contains(
+                QStringLiteral("in use by another process (pid %1)").arg(holder.processId())))
+                << ws->notice().toStdString();
+            EXPECT_FALSE(ws->document.toPlainText().contains("in use by another process"))
+                << "the notice is not in the document";
         }
         QEventLoop loop;
         int taken = 0;
@@ -883,6 +888,7 @@ TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
             guard.start(60000);
             if (taken == 0) loop.exec();
             EXPECT_EQ(taken, 1) << "the freed lock was not taken";
+            EXPECT_EQ(ws->notice(), QString()) << "the notice stays once the lock is had";
         }
         EXPECT_EQ(blockSources(ws->document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
         ws.reset();
@@ -892,14 +898,157 @@ TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
         auto again = startConsole(store, restarted);
         EXPECT_EQ(blockSources(again->document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
         EXPECT_EQ(restarted.vars.value("d"), 4);
-        // The note is part of the document now, as the console's other notes are; it is not added again.
-        EXPECT_EQ(again->document.toPlainText().count("in use by another process"), c.holder ? 1 : 0);
+        // The notice was about that moment: it is no part of the saved console.
+        EXPECT_FALSE(again->document.toPlainText().contains("in use by another process"));
+        EXPECT_FALSE(again->document.toPlainText().contains("cannot be locked"));
     }
 }
 
-// A copy of the program starts while another holds the console folder's lock, enters lines and is
-// killed before the lock frees: the next copy that has the lock makes its lines.
-TEST(ConsoleLock, LinesOfACopyKilledWhileItWaitedAreMadeByTheNextStart) {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Gives the typist (the console writer) lines and waits until it has entered `total` in all.
+void typeLines(QProcess& typist, const QStringList& lines, int total, QByteArray& out) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + '\n';
+    typist.write(bytes);
+    ASSERT_TRUE(waitForOutput(typist, QByteArray("entered ") + QByteArray::number(total) + '\n', out))
+        << typist.readAllStandardError().constData();
+}
+
+} // namespace
+
+// A copy of the program enters lines while another holds the console folder's lock, and is killed
+// before the lock frees: whether the lock was held when it started or was taken while it ran, the
+// next copy that has the lock makes its lines.
+TEST(ConsoleLock, LinesOfACopyKilledWhileAnotherHeldTheLockAreMadeByTheNextStart) {
+    for (const bool takenWhileRunning : {false, true}) {
+        SCOPED_TRACE(takenWhileRunning ? "the lock was taken while it ran"
+                                       : "the lock was held at its start");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("console");
+        SimDefaults defaults;
+        {
+            auto store = std::make_shared<ConsoleStore>(folder);
+            ScriptEvaluator evaluator;
+            ConsoleWorkspace ws(defaults, evaluator, ConsolePlotImages::none(), store);
+            ws.restoreOnce();
+            ASSERT_TRUE(ws.consoleSubmit("a = 1"));
+        }
+        QProcess holder, typist;
+        QByteArray out;
+        auto hold = [&] {
+            holder.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {"--hold", folder + "/lock"});
+            ASSERT_TRUE(holder.waitForStarted());
+            QByteArray held;
+            ASSERT_TRUE(waitForOutput(holder, "held\n", held)) << holder.readAllStandardError().constData();
+        };
+        if (!takenWhileRunning) hold();
+        typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER),
+                     {folder, dir.filePath("prefs"), QStringLiteral("12000")});
+        ASSERT_TRUE(typist.waitForStarted());
+        typeLines(typist, {"b = 2"}, 1, out);
+        if (takenWhileRunning) hold();
+        typeLines(typist, {"c = 3", "d = 4"}, 3, out);
+        ::kill(pid_t(typist.processId()), SIGKILL);
+        ASSERT_TRUE(typist.waitForFinished(60000));
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(60000));
+
+        auto store = std::make_shared<ConsoleStore>(folder);
+        ScriptEvaluator evaluator;
+        ConsoleWorkspace next(defaults, evaluator, ConsolePlotImages::none(), store);
+        next.restoreOnce();
+        EXPECT_EQ(blockSources(next.document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+        EXPECT_EQ(evaluator.vars.value("d"), 4);
+        EXPECT_EQ(next.session.consoleHistory, (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+        EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
+    }
+}
+
+// Another process takes the console folder's lock while a calculator runs, or holds it when one
+// starts; the lock file still names a process that lives but holds nothing (this one). Return
+// answers at once all the same, the console names the process that holds the lock, beside the
+// document and never in it, and closing does not wait either: the lines are on disk, and the next
+// start shows every one of them.
+TEST(ConsoleLock, ReturnAndClosingDoNotWaitForAnotherProcessAndKeepEveryLine) {
+    // Far below the waits a save or a close would make for the lock, far above a loaded machine's
+    // time for a line.
+    constexpr qint64 kPromptMs = 3000;
+    for (const bool heldAtStart : {false, true}) {
+        SCOPED_TRACE(heldAtStart ? "the lock is held when the console starts"
+                                 : "the lock is taken while it runs");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("console");
+        SimDefaults defaults;
+        auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
+            store = std::make_shared<ConsoleStore>(folder);
+            auto ws =
+                std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
+            ws->restoreOnce();
+            return ws;
+        };
+        {
+            std::shared_ptr<ConsoleStore> store;
+            ScriptEvaluator evaluator;
+            ASSERT_TRUE(startConsole(store, evaluator)->consoleSubmit("a1 = 1"));
+        }
+        writeFile(folder + "/lock", QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        std::unique_ptr<ConsoleWorkspace> ws;
+        if (!heldAtStart) ws = startConsole(store, evaluator);
+        LockHolder holder(folder + "/lock");
+        ASSERT_TRUE(holder.held);
+        if (heldAtStart) ws = startConsole(store, evaluator);
+        const QStringList lines{"a1 = 1", "a2 = 2", "a3 = 3", "a4 = 4", "a5 = 5"};
+        for (const QString& line : lines.mid(1)) {
+            QElapsedTimer entered;
+            entered.start();
+            ASSERT_TRUE(ws->consoleSubmit(line));
+            const qint64 ms = entered.elapsed();
+            EXPECT_LT(ms, kPromptMs) << line.toStdString() << ": Return waited " << ms << " ms for the lock";
+        }
+        EXPECT_TRUE(
+            ws->notice().contains(QStringLiteral("in use by another process (pid %1)").arg(holder.pid())))
+            << ws->notice().toStdString();
+        EXPECT_FALSE(ws->document.toPlainText().contains("in use by another process"));
+        EXPECT_EQ(blockSources(ws->document), lines);
+
+        QElapsedTimer closing;
+        closing.start();
+        ws.reset();
+        store.reset();
+        const qint64 closed = closing.elapsed();
+        EXPECT_LT(closed, kPromptMs) << "closing waited " << closed << " ms for the lock";
+        ASSERT_TRUE(holder.letGo());
+
+        ScriptEvaluator restarted;
+        auto again = startConsole(store, restarted);
+        EXPECT_EQ(blockSources(again->document).join(" | ").toStdString(), lines.join(" | ").toStdString());
+        EXPECT_EQ(restarted.vars.value("a5"), 5);
+        EXPECT_EQ(again->session.consoleHistory, lines);
+        EXPECT_EQ(again->notice(), QString());
+        EXPECT_FALSE(again->document.toPlainText().contains("in use by another process"));
+        EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
+    }
+}
+
+// Two calculators, each in a sandbox of process ids of its own (where both are process 1), enter
+// lines while another process holds the console folder's lock, and close before it lets go.
+// Neither's kept lines overwrite the other's, and the next start (which sees a process 1 of its own
+// that lives) makes both.
+TEST(ConsoleLock, CopiesInSandboxesOfTheirOwnKeepEveryLine) {
+    const QStringList sandbox{"--pid", "--fork", "--map-root-user", "--kill-child"};
+    if (QProcess::execute(QStringLiteral("unshare"), sandbox + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "this system gives no process id namespaces";
     QTemporaryDir dir;
     const QString folder = dir.filePath("console");
     SimDefaults defaults;
@@ -910,35 +1059,93 @@ TEST(ConsoleLock, LinesOfACopyKilledWhileItWaitedAreMadeByTheNextStart) {
         ws.restoreOnce();
         ASSERT_TRUE(ws.consoleSubmit("a = 1"));
     }
-    QProcess holder;
-    holder.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER), {"--hold", folder + "/lock"});
-    ASSERT_TRUE(holder.waitForStarted());
-    QByteArray held;
-    while (!held.contains("held\n")) {
-        ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().constData();
-        held += holder.readAllStandardOutput();
+    LockHolder holder(folder + "/lock");
+    ASSERT_TRUE(holder.held);
+    QProcess typists[2];
+    QStringList all{"a = 1"};
+    for (int t = 0; t < 2; ++t) {
+        typists[t].start(QStringLiteral("unshare"),
+                         sandbox + QStringList{TOVRIKA_CONSOLE_WRITER, folder,
+                                               dir.filePath(QStringLiteral("prefs%1").arg(t)),
+                                               QStringLiteral("12000")});
+        ASSERT_TRUE(typists[t].waitForStarted());
     }
-    QProcess typist;
-    typist.start(QStringLiteral(TOVRIKA_CONSOLE_WRITER),
-                 {folder, dir.filePath("prefs"), QStringLiteral("12000")});
-    ASSERT_TRUE(typist.waitForStarted());
-    typist.write("b = 2\nc = 3\nd = 4\n");
-    QByteArray out;
-    while (!out.contains("entered 3\n")) {
-        ASSERT_TRUE(typist.waitForReadyRead(60000)) << typist.readAllStandardError().constData();
-        out += typist.readAllStandardOutput();
+    for (int t = 0; t < 2; ++t) {
+        QByteArray out;
+        ASSERT_TRUE(waitForOutput(typists[t], "pid 1\n", out)) << "not process 1: " << out.constData();
+        QStringList lines;
+        for (int i = 0; i < 3; ++i)
+            lines << QStringLiteral("s%1v%2 = %2").arg(t).arg(i);
+        all << lines;
+        typeLines(typists[t], lines, 3, out);
+        // Closed: what it could not save stays on disk.
+        typists[t].closeWriteChannel();
     }
-    ::kill(pid_t(typist.processId()), SIGKILL);
-    ASSERT_TRUE(typist.waitForFinished(60000));
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(60000));
+    for (QProcess& typist : typists) {
+        ASSERT_TRUE(typist.waitForFinished(120000));
+        EXPECT_EQ(typist.exitCode(), 0) << typist.readAllStandardError().constData();
+    }
+    ASSERT_TRUE(holder.letGo());
 
     auto store = std::make_shared<ConsoleStore>(folder);
     ScriptEvaluator evaluator;
     ConsoleWorkspace next(defaults, evaluator, ConsolePlotImages::none(), store);
     next.restoreOnce();
-    EXPECT_EQ(blockSources(next.document), (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
-    EXPECT_EQ(evaluator.vars.value("d"), 4);
-    EXPECT_EQ(next.session.consoleHistory, (QStringList{"a = 1", "b = 2", "c = 3", "d = 4"}));
+    const QStringList sources = blockSources(next.document);
+    for (const QString& line : all)
+        EXPECT_EQ(sources.count(line), 1)
+            << line.toStdString() << " in " << sources.join(" | ").toStdString();
+    EXPECT_EQ(sources.size(), all.size());
+    EXPECT_EQ(evaluator.vars.value("s1v2"), 2);
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
+}
+
+// One session cannot use the console's folder (a file stands in its place here; a folder of
+// another account is refused the same way). It says so beside the document, and the lines entered
+// then go into the folder at the next start that can use it, on top of what the folder held, once.
+TEST(ConsoleFolder, LinesOfASessionThatCouldNotUseTheFolderGoIntoItAtTheNextStart) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    SimDefaults defaults;
+    auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
+        store = std::make_shared<ConsoleStore>(folder);
+        auto ws = std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
+        ws->restoreOnce();
+        return ws;
+    };
+    {
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        auto ws = startConsole(store, evaluator);
+        ASSERT_TRUE(ws->consoleSubmit("a = 1"));
+        EXPECT_EQ(ws->notice(), QString());
+    }
+    ASSERT_TRUE(QDir().rename(folder, folder + "-aside"));
+    writeFile(folder, "not a folder");
+    {
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        auto ws = startConsole(store, evaluator);
+        EXPECT_TRUE(ws->notice().contains(folder) && ws->notice().contains("cannot be used"))
+            << ws->notice().toStdString();
+        for (const char* line : {"b = 2", "c = 3", "d = 4"})
+            ASSERT_TRUE(ws->consoleSubmit(line));
+        EXPECT_FALSE(ws->document.toPlainText().contains("cannot be used"));
+    }
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + "-aside", folder));
+    QStringList lines{"a = 1", "b = 2", "c = 3", "d = 4"};
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start << " with the folder back");
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        auto ws = startConsole(store, evaluator);
+        EXPECT_EQ(blockSources(ws->document).join(" | ").toStdString(), lines.join(" | ").toStdString());
+        EXPECT_EQ(evaluator.vars.value("d"), 4);
+        EXPECT_EQ(ws->session.consoleHistory, lines);
+        EXPECT_EQ(ws->notice(), QString());
+        // The store holds them now: nothing is handed over twice.
+        lines << QStringLiteral("e%1 = %1").arg(start);
+        ASSERT_TRUE(ws->consoleSubmit(lines.last()));
+    }
 }

@@ -425,7 +425,6 @@ TEST_F(ConsoleStoreTest, ConsolesOfOneStoreKeepEveryLineOfEach) {
     {
         ConsoleStore store(folder);
         EXPECT_FALSE(store.load());
-        store.setLimits({ConsoleStore::kMaxSnapshotBytes, ConsoleStore::kMaxJournalBytes, 50});
         ConsoleState a, b;
         for (int i = 0; i < 5; ++i) {
             for (auto [state, writer, name] : {std::tuple{&a, &first, "a"}, std::tuple{&b, &second, "b"}}) {
@@ -550,7 +549,6 @@ TEST_F(ConsoleStoreTest, BlocksOfTwoCopiesKeepAnIdEachWithTheirOutputs) {
 TEST_F(ConsoleStoreTest, ASaveThatCannotWaitIsMadeByTheNext) {
     ConsoleStore store(folder);
     store.load();
-    store.setLimits({ConsoleStore::kMaxSnapshotBytes, ConsoleStore::kMaxJournalBytes, 50});
     ASSERT_TRUE(save(store, blocks(1)).ok());
     {
         platform::FileLock other(folder + "/lock");
@@ -589,12 +587,12 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     EXPECT_TRUE(store.load()) << "the saved console reads without its lock";
     EXPECT_LT(started.elapsed(), 10000) << "the start waited for the lock";
     EXPECT_EQ(store.saved(), mine);
-    const auto problem = store.takeLockProblem();
+    const auto problem = store.lockProblem();
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, ConsoleStore::LockProblem::held);
     EXPECT_EQ(problem->holder, qint64(::getpid()));
     EXPECT_EQ(problem->path, folder + "/lock");
-    EXPECT_FALSE(store.takeLockProblem()) << "told once";
+    EXPECT_TRUE(store.lockProblem()) << "told while the store waits";
 
     for (int i = 1; i <= 3; ++i) {
         enterLine(mine, QStringLiteral("a%1").arg(i), i);
@@ -603,7 +601,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     for (const QString& name : QDir(folder).entryList({"journal-*", "snapshot-*"}, QDir::Files))
         EXPECT_FALSE(readAll(folder + u'/' + name).contains("a1 = 1")) << "written under another's lock";
     // Kept on disk beside them meanwhile, for the case this copy ends first.
-    const QStringList kept = QDir(folder).entryList({"kept-*"}, QDir::Files);
+    const QStringList kept = QDir(folder).entryList({"kept-*.json"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(readAll(folder + u'/' + kept[0]).contains("a3 = 3"));
 
@@ -612,7 +610,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     {
         ConsoleStore second(folder);
         ASSERT_TRUE(second.load());
-        EXPECT_FALSE(second.takeLockProblem());
+        EXPECT_FALSE(second.lockProblem());
         ConsoleState theirs = second.saved();
         enterLine(theirs, "b", 7);
         ASSERT_TRUE(save(second, theirs).ok());
@@ -623,6 +621,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     guard.start(60000);
     if (taken == 0) loop.exec();
     ASSERT_EQ(taken, 1) << "the freed lock was not taken";
+    EXPECT_FALSE(store.lockProblem());
     EXPECT_EQ(sources(store.stored().log), (QStringList{"a = 0", "b = 7", "a1 = 1", "a2 = 2", "a3 = 3"}));
     EXPECT_EQ(sources(reopened(copy()).log), sources(store.stored().log));
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
@@ -663,7 +662,7 @@ TEST_F(ConsoleStoreTest, WhatIsNotAFileUnderItsNamesIsMovedAside) {
             continue;
         }
         EXPECT_FALSE(loaded.get()) << name;
-        EXPECT_FALSE(store.takeLockProblem()) << name;
+        EXPECT_FALSE(store.lockProblem()) << name;
         ConsoleState s;
         enterLine(s, "x", 1);
         EXPECT_TRUE(save(store, s).ok()) << name;
@@ -688,6 +687,20 @@ TEST_F(ConsoleStoreTest, AFolderThatCannotBeMadeIsNotUsed) {
 }
 
 namespace {
+
+// Kept saves are made when the kernel tells that the lock is free, through the event loop.
+void waitForKeptSaves(ConsoleStore& store) {
+    if (!store.lockProblem()) return;
+    QEventLoop loop;
+    store.onLockTaken([&loop] { loop.quit(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(60000);
+    loop.exec();
+    store.onLockTaken({});
+    EXPECT_FALSE(store.lockProblem()) << "the freed lock was not taken";
+}
 
 qint64 largestFile(const QString& folder, const QString& pattern) {
     qint64 largest = 0;
@@ -725,9 +738,13 @@ TEST_F(ConsoleStoreTest, TheReaderTakesEverythingTheWriterWrites) {
             store.setLimits(c.limits);
             store.setCompactBytes(c.compactBytes);
             store.load();
-            for (int n : steps)
-                ASSERT_TRUE(save(store, entered(n)).ok()) << n;
+            for (int n : steps) {
+                // The store's own snapshot writer may hold the lock a moment: that save is kept.
+                const auto saved = save(store, entered(n));
+                ASSERT_TRUE(saved.ok() || saved.error().message == ConsoleStore::busyError()) << n;
+            }
             store.waitForWrites();
+            waitForKeptSaves(store);
             // More than one journal's worth was written.
             EXPECT_GT(QDir(at).entryList({"journal-*.log"}).size(), 1);
             EXPECT_LE(largestFile(at, "journal-*.log"), bound);

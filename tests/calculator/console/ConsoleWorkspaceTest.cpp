@@ -1,6 +1,7 @@
 // The console document: formula blocks, re-evaluation, the saved state, the log and the edit
 // guard, driven through the workspace and its text view.
 #include "calculator/console/ConsoleWorkspace.h"
+#include "calculator/console/CommandHelp.h"
 #include "calculator/console/ConsoleTextView.h"
 #include "platform/sim/SimDefaults.h"
 
@@ -439,6 +440,86 @@ TEST(FormulaBlockText, FormulasValuesAndExponents) {
     EXPECT_EQ(fb::valueTree(QStringLiteral("-2.5e-07"))->debugText(),
               QStringLiteral("neg(bin(*,num(2.5),bin(^,num(10),neg(num(7)))))"));
     EXPECT_EQ(fb::valueTree(QStringLiteral("41"))->debugText(), QStringLiteral("num(41)"));
+}
+
+namespace {
+// Whether the block shows the interpreter's answer: an error as its text; a value at the end of a
+// typeset formula (or typeset alone); any other answer as its text on a line, or typeset whole.
+// The block's texts and formulas go into `shown` for the failure message.
+bool showsAnswer(const fb::Block& block, const ScriptResult& answer, std::string& shown) {
+    const QString text = resultText(answer);
+    QStringList lines;
+    bool textShown = false, valueShown = false, answerTypeset = false;
+    const auto value = answer.failed() ? std::nullopt : shownValue(answer);
+    const QString valueText = value ? fb::valueTree(*value)->debugText() : QString();
+    const auto typesetAnswer = LatexWriter::parse(text);
+    for (const fb::Line& line : block.lines) {
+        if (line.formula) {
+            const QString formula = line.formula->debugText();
+            lines << formula;
+            if (value && (formula == valueText || formula.endsWith(u',' + valueText + u')')))
+                valueShown = true;
+            if (!answer.failed() && (LatexWriter::tex(*line.formula).s == text ||
+                                     (typesetAnswer && formula == typesetAnswer->debugText())))
+                answerTypeset = true;
+        } else if (line.image.isNull()) {
+            lines << line.text;
+            if (line.text.contains(text)) textShown = true;
+        }
+    }
+    shown = lines.join(QStringLiteral(" | ")).toStdString();
+    if (answer.failed()) return textShown;
+    return textShown || valueShown || answerTypeset;
+}
+} // namespace
+
+TEST(FormulaBlockText, EveryCommandsExampleShowsItsAnswer) {
+    for (const CommandHelpRow& row : consoleCommandHelp()) {
+        // The examples in an interpreter that knows x and y, as the console's own would after a
+        // few lines; a twin tells what the interpreter answers.
+        ScriptEvaluator ev;
+        ev.run(QStringLiteral("x = 0.5"));
+        ev.run(QStringLiteral("y = 0.25"));
+        ScriptEvaluator twin = ev;
+        const ScriptResult answer = twin.interpret(row.example);
+        if (resultText(answer).isEmpty()) continue; // a plot: its answer is the picture
+        const fb::Block block = fb::makeBlock(row.example, 1, Qt::AlignLeft, ev, ConsoleLook{true});
+        std::string shown;
+        EXPECT_TRUE(showsAnswer(block, answer, shown))
+            << row.example.toStdString() << " answers " << resultText(answer).toStdString() << " but shows "
+            << shown;
+    }
+}
+
+TEST_F(ConsoleWorkspaceTest, AnAnswerWithoutAValueIsShownUnderItsFormula) {
+    ws.restoreOnce();
+    struct Case {
+        const char* command;
+        const char* answer; // part of the text the document must show
+    };
+    const Case cases[] = {
+        {"inv([1,2;3,4])", "[-2, 1; 1.5, -0.5]"},
+        // Coefficients from the constant term up: 6 - 5x + x^2 = (x - 3)(x - 2).
+        {"roots([6,-5,1])", "[3, 2]"},
+        {"eig([2,1;1,2])", "[3, 1]"},
+        {"linspace(0,1,5)", "[0, 0.25, 0.5, 0.75, 1]"},
+        {"cross(1,0,0, 0,1,0)", "[0; 0; 1]"},
+        {"(3+4i)*(1-2i)", "11 - 2i"},
+        {"1/0", "\u221E"},
+    };
+    for (const Case& c : cases) {
+        const QString answer = QString::fromUtf8(c.answer);
+        // As a formula block, and as an entry of the log.
+        ws.document.clear();
+        ASSERT_TRUE(ws.consoleSubmit(QString::fromUtf8(c.command)));
+        EXPECT_TRUE(plain(ws.document).contains(answer))
+            << c.command << " as a block shows " << plain(ws.document).toStdString();
+        ws.document.clear();
+        ws.session.consoleCommands.clear();
+        ws.submitConsoleEntry(QString::fromUtf8(c.command));
+        EXPECT_TRUE(plain(ws.document).contains(answer))
+            << c.command << " as a log entry shows " << plain(ws.document).toStdString();
+    }
 }
 
 TEST_F(ConsoleWorkspaceTest, AHugeValueIsTypesetWithItsExponent) {

@@ -1,7 +1,9 @@
 // Test helper: a console in a process of its own that enters the lines it reads from its standard
 // input, one per turn of the event loop as Enter presses come, each as the input line enters it
 // (a formula block, every block evaluated again, the state saved), and prints "entered N" after
-// each. Its state is saved where the program saves it: a store folder and coalesced defaults.
+// each. Its state is saved where the program saves it: a store folder and coalesced defaults. When
+// its standard input ends it quits, as the program does, once the lines read are entered.
+// It prints "pid N" first, N being its process id as it sees it.
 // Usage: tovrika_console_writer <store folder> <preferences folder> <journal bytes per snapshot>
 //        tovrika_console_writer --hold <lock file>
 //          takes the lock as a copy of the program does, prints "held", and keeps it until its
@@ -52,20 +54,27 @@ int main(int argc, char** argv) {
     ScriptEvaluator evaluator;
     ConsoleWorkspace ws(defaults, evaluator, plots, store);
     ws.restoreOnce();
+    // Its process id as it sees it (1 in a namespace of its own).
+    std::printf("pid %lld\n", static_cast<long long>(::getpid()));
+    std::fflush(stdout);
 
     QByteArray pending;
     int entered = 0;
     bool scheduled = false;
+    bool ended = false;
     std::function<void()> enterNext = [&] {
         scheduled = false;
         const qsizetype end = pending.indexOf('\n');
-        if (end < 0) return;
+        if (end < 0) {
+            if (ended) app.quit();
+            return;
+        }
         const QString line = QString::fromUtf8(pending.left(end));
         pending.remove(0, end + 1);
         ws.consoleSubmit(line);
         std::printf("entered %d\n", ++entered);
         std::fflush(stdout);
-        if (pending.contains('\n')) {
+        if (pending.contains('\n') || ended) {
             scheduled = true;
             QTimer::singleShot(0, enterNext);
         }
@@ -76,6 +85,11 @@ int main(int argc, char** argv) {
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             input.setEnabled(false);
+            ended = true;
+            if (!scheduled) {
+                scheduled = true;
+                QTimer::singleShot(0, enterNext);
+            }
             return;
         }
         pending.append(buffer, n);
