@@ -156,19 +156,19 @@ void ConsoleSession::keepForTheStore() {
     // the defaults, so the first one's start is where all of them began.
     if (!defaults_.object(kUnsavedBaseKey).isValid())
         defaults_.set(kUnsavedBaseKey,
-                      ConsoleStore::encodeState(restoredFromDefaults_.value_or(ConsoleState{})));
-    defaults_.set(kUnsavedKey, ConsoleStore::encodeState(now));
+                      consolestore::encodeState(restoredFromDefaults_.value_or(ConsoleState{})));
+    defaults_.set(kUnsavedKey, consolestore::encodeState(now));
 }
 
 void ConsoleSession::handOverToTheStore(ConsoleStore& store) {
     const QVariant kept = defaults_.object(kUnsavedKey);
     if (kept.typeId() != QMetaType::QByteArray) return;
-    const auto now = ConsoleStore::decodeState(kept.toByteArray());
+    const auto now = consolestore::decodeState(kept.toByteArray());
     if (!now) platform::log(QStringLiteral("Tovrika console: the lines kept in the preferences do not read"));
     const QVariant baseKey = defaults_.object(kUnsavedBaseKey);
     // Without its base every line of it is new: some may come twice, none is lost.
     const auto base = baseKey.typeId() == QMetaType::QByteArray
-                          ? ConsoleStore::decodeState(baseKey.toByteArray())
+                          ? consolestore::decodeState(baseKey.toByteArray())
                           : std::nullopt;
     if (now && !store.takeOver(base.value_or(ConsoleState{}), *now)) {
         keptForTheStore_ = true; // tried again at the next start

@@ -503,10 +503,32 @@ struct ConsoleStore::LockWait {
     static std::unique_ptr<platform::FileLock> take(ConsoleStore& store);
     // Makes the saves kept while waiting, under the lock just taken, and tells onLockTaken.
     static void makeKept(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock);
+    // The lock could not be had: saves are kept until the kernel tells it may be free.
+    // `unread`: the folder was read without the lock, so it is read again when it is had.
+    static void start(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock, bool unread);
+    // Tells the listeners that the store started or ended waiting.
+    static void tell(ConsoleStore& store);
+};
+
+// The saves kept on disk while the store waits for the lock, and the lock the store holds on
+// "kept-TOKEN.lock" while it lives, once it has kept a save there.
+struct ConsoleStore::Kept {
+    QString token; // the store's name in its kept files
+    std::unique_ptr<platform::FileLock> lock;
+    int files = 0;
+
+    // Writes the console's kept saves on disk while the store waits.
+    static void keep(ConsoleStore& store, Console& console, const ConsoleState& mine);
+    // Lets go of the kept files' lock, and removes it, once no console has a kept file.
+    static void dropWhenDone(ConsoleStore& store);
+    // With the lock held: the saves that copies which ended while waiting for it kept on disk.
+    static void makeEnded(ConsoleStore& store);
+    static bool make(ConsoleStore& store, const QString& path);
 };
 
 ConsoleStore::ConsoleStore(QString folder)
-    : folder_(std::move(folder)), writers_(std::make_unique<QThreadPool>()) {
+    : folder_(std::move(folder)), lockPath_(folder_ + QStringLiteral("/lock")),
+      kept_(std::make_unique<Kept>()), writers_(std::make_unique<QThreadPool>()) {
     writers_->setMaxThreadCount(1);
 }
 
@@ -522,18 +544,19 @@ ConsoleStore::~ConsoleStore() {
     waitForWrites();
     closeJournal();
     // Released last: while it is held nobody makes the kept files, which are this copy's own.
-    dropKeptLockWhenDone();
-    keptLock_.reset();
+    Kept::dropWhenDone(*this);
+    kept_->lock.reset();
 }
 
-void ConsoleStore::dropKeptLockWhenDone() {
-    if (!keptLock_ || std::any_of(consoles_.begin(), consoles_.end(),
+void ConsoleStore::Kept::dropWhenDone(ConsoleStore& store) {
+    Kept& kept = *store.kept_;
+    if (!kept.lock || std::any_of(store.consoles_.begin(), store.consoles_.end(),
                                   [](const Console& c) { return !c.keptFile.isEmpty(); }))
         return;
     // Removed while held: a copy that opens it meanwhile finds no kept file of it.
-    QFile::remove(folder_ + QStringLiteral("/kept-%1.lock").arg(keptToken_));
-    keptLock_.reset();
-    keptToken_.clear();
+    QFile::remove(store.folder_ + QStringLiteral("/kept-%1.lock").arg(kept.token));
+    kept.lock.reset();
+    kept.token.clear();
 }
 
 QString ConsoleStore::defaultFolder() {
@@ -567,9 +590,9 @@ void ConsoleStore::onWaitChanged(const void* owner, std::function<void()> f) {
     if (f) waitListeners_.emplace_back(owner, std::move(f));
 }
 
-void ConsoleStore::tellWaitChanged() {
+void ConsoleStore::LockWait::tell(ConsoleStore& store) {
     // A listener may go (release) while it is told: each is told from a copy of the list.
-    const auto listeners = waitListeners_;
+    const auto listeners = store.waitListeners_;
     for (const auto& l : listeners)
         if (l.second) l.second();
 }
@@ -583,10 +606,6 @@ void ConsoleStore::release(const void* writer) {
         c->writer = nullptr;
     else
         consoles_.remove_if([c](const Console& other) { return &other == c; });
-}
-
-QString ConsoleStore::lockPath() const {
-    return folder_ + QStringLiteral("/lock");
 }
 
 void ConsoleStore::waitForWrites() {
@@ -605,7 +624,7 @@ bool ConsoleStore::openFolder() {
     }
     // No copy of the program can hold a lock on anything but a file: a folder in its place is
     // nobody's lock.
-    const QString lock = lockPath();
+    const QString lock = lockPath_;
     if ((QFileInfo::exists(lock) || QFileInfo(lock).isSymLink()) && !isRegularFile(lock))
         setAsideNotAFile(lock);
     return true;
@@ -616,9 +635,10 @@ std::optional<ConsoleStore::LockProblem> ConsoleStore::lockProblem() const {
     return lockProblem_;
 }
 
-void ConsoleStore::startWaiting(std::unique_ptr<platform::FileLock> lock, bool unread) {
+void ConsoleStore::LockWait::start(ConsoleStore& store, std::unique_ptr<platform::FileLock> lock,
+                                   bool unread) {
     LockProblem problem;
-    problem.path = lockPath();
+    problem.path = store.lockPath_;
     problem.kind = lock->notAFile()          ? LockProblem::notAFile
                    : lock->error() == EACCES ? LockProblem::denied
                    : !lock->isOpen()         ? LockProblem::failed
@@ -628,14 +648,14 @@ void ConsoleStore::startWaiting(std::unique_ptr<platform::FileLock> lock, bool u
     platform::log(QStringLiteral("Tovrika console: cannot lock %1 (%2%3); saves wait until it can be")
                       .arg(problem.path, problem.error,
                            problem.holder ? QStringLiteral(", process %1").arg(*problem.holder) : QString()));
-    lockProblem_ = problem;
-    wait_ = std::make_unique<LockWait>();
-    wait_->lock = std::move(lock);
-    wait_->unread = unread;
-    wait_->watch = std::make_unique<platform::FileLockWatch>(lockPath(), [this] {
-        if (auto taken = LockWait::take(*this)) LockWait::makeKept(*this, std::move(taken));
+    store.lockProblem_ = problem;
+    store.wait_ = std::make_unique<LockWait>();
+    store.wait_->lock = std::move(lock);
+    store.wait_->unread = unread;
+    store.wait_->watch = std::make_unique<platform::FileLockWatch>(store.lockPath_, [&store] {
+        if (auto taken = take(store)) makeKept(store, std::move(taken));
     });
-    tellWaitChanged();
+    tell(store);
 }
 
 bool ConsoleStore::load() {
@@ -644,12 +664,12 @@ bool ConsoleStore::load() {
     if (!openFolder()) return false;
     usable_ = true;
     // Copies of the program take turns: the lock is held for one read or one save.
-    auto lock = std::make_unique<platform::FileLock>(lockPath());
+    auto lock = std::make_unique<platform::FileLock>(lockPath_);
     if (lock->acquire(0)) {
         // A snapshot a killed writer left half-written may hold text the user has cleared since.
         platform::FileReplacement::removeAbandoned(folder_);
         readFolder();
-        makeKeptFiles();
+        Kept::makeEnded(*this);
         loadedState_ = stored_;
         // Folded into a snapshot, the damaged journal is not read (nor reported) again at every start.
         if (damagedCopy_) startSnapshot();
@@ -657,7 +677,7 @@ bool ConsoleStore::load() {
     }
     // The window does not wait: it shows the folder as it reads now, and the saves are kept until
     // the lock is had. A read may meet another copy folding its journal; it is read again then.
-    startWaiting(std::move(lock), true);
+    LockWait::start(*this, std::move(lock), true);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const FolderFiles before = listFolder(folder_);
         readFolder(false);
@@ -674,7 +694,7 @@ std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& s
     // A lock file that could not be opened (a folder in its place, no permission) is tried anew.
     if (!store.wait_->lock->isOpen()) {
         store.openFolder();
-        store.wait_->lock = std::make_unique<platform::FileLock>(store.lockPath());
+        store.wait_->lock = std::make_unique<platform::FileLock>(store.lockPath_);
     }
     if (!store.wait_->lock->acquire(0)) return nullptr;
     std::unique_ptr<platform::FileLock> lock = std::move(store.wait_->lock);
@@ -688,7 +708,7 @@ std::unique_ptr<platform::FileLock> ConsoleStore::LockWait::take(ConsoleStore& s
     } else if (store.catchUp()) {
         ++store.storedVersion_;
     }
-    store.makeKeptFiles();
+    Kept::makeEnded(store);
     return lock;
 }
 
@@ -709,8 +729,8 @@ void ConsoleStore::LockWait::makeKept(ConsoleStore& store, std::unique_ptr<platf
     platform::log(
         QStringLiteral("Tovrika console: %1 is free; made %2 kept saves").arg(store.folder_).arg(made));
     if (store.damagedCopy_) store.startSnapshot();
-    store.dropKeptLockWhenDone();
-    store.tellWaitChanged();
+    Kept::dropWhenDone(store);
+    tell(store);
     if (store.onLockTaken_) store.onLockTaken_();
 }
 
@@ -941,14 +961,6 @@ bool ConsoleStore::takeOver(const ConsoleState& base, const ConsoleState& now) {
     return made || kept;
 }
 
-QByteArray ConsoleStore::encodeState(const ConsoleState& state) {
-    return QJsonDocument(snapshotObject(state, 0)).toJson(QJsonDocument::Compact);
-}
-
-std::optional<ConsoleState> ConsoleStore::decodeState(const QByteArray& bytes) {
-    return snapshotFrom(bytes, 0);
-}
-
 Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
                                       const std::optional<ConsoleTextEdit>& textEdit) {
     if (!usable_) return Error{QStringLiteral("the saved console's folder cannot be written")};
@@ -964,10 +976,10 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     bool waited = wait_ != nullptr;
     std::unique_ptr<platform::FileLock> lock;
     if (!waited) {
-        if (auto mayLock = std::make_unique<platform::FileLock>(lockPath()); mayLock->acquire(0)) {
+        if (auto mayLock = std::make_unique<platform::FileLock>(lockPath_); mayLock->acquire(0)) {
             lock = std::move(mayLock);
         } else {
-            startWaiting(std::move(mayLock), false);
+            LockWait::start(*this, std::move(mayLock), false);
             waited = true;
         }
     }
@@ -977,7 +989,7 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
         // Kept, and carried by the next save (saved() stays as it was) or made when the lock
         // frees; on disk too, as the lock may stay held until this copy ends.
         console.pending = std::make_unique<Pending>(Pending{now, textEdit});
-        keepOnDisk(console, mine);
+        Kept::keep(*this, console, mine);
         platform::logOnce(
             QStringLiteral("console-journal-busy"),
             QStringLiteral("Tovrika console: %1 is busy; the save waits for the next").arg(folder_));
@@ -989,24 +1001,25 @@ Result<bool> ConsoleStore::saveWithin(Console& console, const ConsoleState& now,
     return saved;
 }
 
-void ConsoleStore::keepOnDisk(Console& console, const ConsoleState& mine) {
-    if (!keptLock_) {
+void ConsoleStore::Kept::keep(ConsoleStore& store, Console& console, const ConsoleState& mine) {
+    Kept& kept = *store.kept_;
+    const QString& folder = store.folder_;
+    if (!kept.lock) {
         // Held before any kept file exists and until this store ends, so that no other copy takes
         // the files for those of one that ended.
         const QString token = QUuid::createUuid().toString(QUuid::Id128);
-        auto lock =
-            std::make_unique<platform::FileLock>(folder_ + QStringLiteral("/kept-%1.lock").arg(token));
+        auto lock = std::make_unique<platform::FileLock>(folder + QStringLiteral("/kept-%1.lock").arg(token));
         if (!lock->acquire(0)) {
             platform::logOnce(
                 QStringLiteral("console-kept"),
-                QStringLiteral("Tovrika console: cannot keep saves in %1: %2").arg(folder_, lock->whyNot()));
+                QStringLiteral("Tovrika console: cannot keep saves in %1: %2").arg(folder, lock->whyNot()));
             return;
         }
-        keptToken_ = token;
-        keptLock_ = std::move(lock);
+        kept.token = token;
+        kept.lock = std::move(lock);
     }
     if (console.keptFile.isEmpty())
-        console.keptFile = folder_ + QStringLiteral("/kept-%1-%2.json").arg(keptToken_).arg(++keptFiles_);
+        console.keptFile = folder + QStringLiteral("/kept-%1-%2.json").arg(kept.token).arg(++kept.files);
     if (!writeKept(console.keptFile, console.saved, mine))
         platform::logOnce(QStringLiteral("console-kept"),
                           QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
@@ -1050,41 +1063,41 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
     return true;
 }
 
-void ConsoleStore::makeKeptFiles() {
-    if (!usable_) return;
+void ConsoleStore::Kept::makeEnded(ConsoleStore& store) {
+    if (!store.usable_) return;
+    const QString& folder = store.folder_;
     static const QRegularExpression keptName(
         QStringLiteral("^kept-([0-9a-f]{32})(?:-\\d{1,10}\\.json|\\.lock)$"));
     // Named by the process id alone by an older version: made when no process has that id.
     static const QRegularExpression olderName(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
     QMap<QString, QStringList> byWriter; // token -> its kept files
-    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
         if (const auto m = keptName.match(name); m.hasMatch()) {
             QStringList& files = byWriter[m.captured(1)];
             if (name.endsWith(QLatin1String(".json"))) files.append(name);
         } else if (const auto older = olderName.match(name); older.hasMatch()) {
             const auto pid = pid_t(older.captured(1).toLongLong());
-            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM)
-                makeKeptFile(folder_ + u'/' + name);
+            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM) make(store, folder + u'/' + name);
         }
     }
     for (auto it = byWriter.begin(); it != byWriter.end(); ++it) {
-        if (it.key() == keptToken_) continue; // this store makes its own
-        const QString lockFile = folder_ + QStringLiteral("/kept-%1.lock").arg(it.key());
+        if (it.key() == store.kept_->token) continue; // this store makes its own
+        const QString lockFile = folder + QStringLiteral("/kept-%1.lock").arg(it.key());
         // Free: the writer ended, in whatever process namespace it ran. A kept file without its
         // lock file is one whose writer's lock was removed: nobody holds it either.
         platform::FileLock writer(lockFile);
         if (!writer.acquire(0)) continue;
         bool all = true;
         for (const QString& name : it.value())
-            all = makeKeptFile(folder_ + u'/' + name) && all;
+            all = make(store, folder + u'/' + name) && all;
         if (all) QFile::remove(lockFile);
     }
 }
 
-bool ConsoleStore::makeKeptFile(const QString& path) {
-    auto states = readKept(path, 2 * limits_.snapshotBytes);
+bool ConsoleStore::Kept::make(ConsoleStore& store, const QString& path) {
+    auto states = readKept(path, 2 * store.limits_.snapshotBytes);
     if (!states) {
-        putAside(path);
+        store.putAside(path);
         return !QFileInfo::exists(path);
     }
     // Saved as that copy's console would have saved it: on top of what the folder holds.
@@ -1092,7 +1105,7 @@ bool ConsoleStore::makeKeptFile(const QString& path) {
     ended.saved = std::move(states->first);
     ended.diverged = true;
     const auto edit = consoletext::diff(ended.saved.log, states->second.log);
-    if (!saveLocked(ended, std::move(states->second), edit)) return false; // the next start tries again
+    if (!store.saveLocked(ended, std::move(states->second), edit)) return false; // the next start tries again
     QFile::remove(path);
     platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
     return true;
@@ -1102,7 +1115,7 @@ void ConsoleStore::compact() {
     // While waiting for the lock, the journals are another copy's to fold.
     if (!usable_ || wait_) return;
     // Not now when another process has the folder: the journal is folded by a later save.
-    platform::FileLock lock(lockPath());
+    platform::FileLock lock(lockPath_);
     if (!lock.acquire(0)) return;
     if (catchUp()) ++storedVersion_;
     startSnapshot();
@@ -1113,7 +1126,7 @@ void ConsoleStore::startSnapshot() {
     startGeneration();
     // The copy shares its data with the stored state; the worker only reads it.
     writers_->start([folder = folder_, next = generation_, state = stored_, written = snapshotBytes_,
-                     limit = limits_.snapshotBytes, lockFile = lockPath(), closing = closing_] {
+                     limit = limits_.snapshotBytes, lockFile = lockPath_, closing = closing_] {
         const QByteArray bytes = QJsonDocument(snapshotObject(state, next)).toJson(QJsonDocument::Compact);
         // Even when it is not written: the next fold waits until the journals are half as long.
         written->store(bytes.size());
@@ -1121,6 +1134,14 @@ void ConsoleStore::startSnapshot() {
         // When it fails, the journals still hold everything.
         writeSnapshot(folder, next, bytes, lockFile, *closing);
     });
+}
+
+QByteArray consolestore::encodeState(const ConsoleState& state) {
+    return QJsonDocument(snapshotObject(state, 0)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ConsoleState> consolestore::decodeState(const QByteArray& bytes) {
+    return snapshotFrom(bytes, 0);
 }
 
 } // namespace tovrika

@@ -165,9 +165,6 @@ public:
     // holds, as the kept saves of a copy that ended are; false when they could neither be made
     // nor kept on disk.
     bool takeOver(const ConsoleState& base, const ConsoleState& now);
-    // A state as the snapshots hold it, for what is kept elsewhere (the preferences).
-    static QByteArray encodeState(const ConsoleState& state);
-    static std::optional<ConsoleState> decodeState(const QByteArray& bytes);
     // Starts a new generation: the stored state is written as its snapshot off the main thread.
     // Nothing happens when the journal has no record yet, or when the state is larger than a
     // snapshot may be (the journal then goes on).
@@ -186,7 +183,6 @@ private:
     struct Console;
     Console* console(const void* writer);
     bool openFolder();
-    QString lockPath() const;
     // `repair`: under the lock, files are cut, put aside and removed as reading them shows;
     // without it, nothing on disk changes.
     void readFolder(bool repair = true);
@@ -198,17 +194,6 @@ private:
     void startSnapshot();
     Result<bool> saveWithin(Console& console, const ConsoleState& now,
                             const std::optional<ConsoleTextEdit>& textEdit);
-    // The lock could not be had: saves are kept until the kernel tells it may be free.
-    // `unread`: the folder was read without the lock, so it is read again when it is had.
-    void startWaiting(std::unique_ptr<platform::FileLock> lock, bool unread);
-    void tellWaitChanged();
-    // Writes the console's kept saves on disk while the store waits.
-    void keepOnDisk(Console& console, const ConsoleState& mine);
-    // Lets go of the kept files' lock, and removes it, once no console has a kept file.
-    void dropKeptLockWhenDone();
-    // With the lock held: the saves that copies which ended while waiting for it kept on disk.
-    void makeKeptFiles();
-    bool makeKeptFile(const QString& path);
     // Saves with the folder's lock held.
     Result<bool> saveLocked(Console& console, ConsoleState mine,
                             const std::optional<ConsoleTextEdit>& textEdit);
@@ -217,6 +202,7 @@ private:
     void closeJournal();
 
     QString folder_;
+    QString lockPath_;
     bool loaded_ = false;
     bool usable_ = false;
     bool hasState_ = false;
@@ -239,20 +225,26 @@ private:
     std::optional<QString> damagedCopy_;
     // While the folder is read without the lock: nothing on disk is changed.
     bool readOnly_ = false;
-    // While the lock could not be had at the start (ConsoleStore.cpp).
+    // While the lock could not be had, at the start or for a save (ConsoleStore.cpp).
     struct LockWait;
     std::unique_ptr<LockWait> wait_;
     std::optional<LockProblem> lockProblem_;
     std::function<void()> onLockTaken_;
     std::list<std::pair<const void*, std::function<void()>>> waitListeners_;
-    // The store's name in its kept files, and the lock it holds on "kept-TOKEN.lock" while it
-    // lives, once it has kept a save on disk.
-    QString keptToken_;
-    std::unique_ptr<platform::FileLock> keptLock_;
-    int keptFiles_ = 0;
+    // The saves kept on disk while the store waits, and those of copies that ended (ConsoleStore.cpp).
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
     // Set when the store closes: a snapshot's worker stops waiting for the lock.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<QThreadPool> writers_;
 };
+
+namespace consolestore {
+
+// A state as the snapshots hold it, for what is kept elsewhere (the preferences, the kept files).
+QByteArray encodeState(const ConsoleState& state);
+std::optional<ConsoleState> decodeState(const QByteArray& bytes);
+
+} // namespace consolestore
 
 } // namespace tovrika
