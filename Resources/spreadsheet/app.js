@@ -9,9 +9,10 @@
           noBridge: 'Files can only be opened and saved inside the calculator',
           tooManyCells: 'This workbook has %1 cells (rows × columns: %2 × %3); the page holds at most %4, so it was not opened',
           tooManyRows: 'This workbook has %1 rows; the page holds at most %2, so it was not opened',
+          tooManyColumns: 'This workbook has %1 columns; the page holds at most %2, so it was not opened',
           tooMuchWork: 'The formulas of this workbook read more than %1 cells in all, so the page stopped there: the cells it did not compute show #LIMIT!',
           tooLargeRange: 'A formula of this workbook reads more than %1 cells in one range or %2 cells in all, so the page did not compute it: it shows #REF!',
-          tooManyBytes: 'This file has %1 MB; the page opens at most %2 MB, so it was not opened',
+          tooManyBytes: 'This file has %1 MB; the spreadsheet opens files of at most %2 MB',
           setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
           saveAside: 'Save set-aside copy…' },
     ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
@@ -19,9 +20,10 @@
           unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
           tooManyCells: 'В этой книге %1 ячеек (строк × столбцов: %2 × %3); страница вмещает не больше %4, поэтому книга не открыта',
           tooManyRows: 'В этой книге %1 строк; страница вмещает не больше %2, поэтому книга не открыта',
+          tooManyColumns: 'В этой книге %1 столбцов; страница вмещает не больше %2, поэтому книга не открыта',
           tooMuchWork: 'Формулы этой книги читают больше %1 ячеек в сумме, поэтому страница остановилась: невычисленные ячейки показывают #LIMIT!',
           tooLargeRange: 'Формула этой книги читает больше %1 ячеек в одном диапазоне или %2 ячеек в сумме, поэтому страница её не вычислила: она показывает #REF!',
-          tooManyBytes: 'Этот файл занимает %1 МБ; страница открывает не больше %2 МБ, поэтому он не открыт',
+          tooManyBytes: 'Этот файл занимает %1 МБ; таблица открывает файлы не больше %2 МБ',
           setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
           saveAside: 'Сохранить отложенную копию…' }
   };
@@ -36,8 +38,10 @@
   // What the grid can hold: it makes elements for every cell, so 50,000 cells already take seconds
   // to show and far more grow the page by gigabytes until it stops. Each row costs more than its
   // cells, and more the more rows there are: 5,000 rows took 4 s, 10,000 took 9 s and 20,000 took
-  // 29 s on a busy machine, and a column of 50,000 stopped the page. A larger workbook is refused.
-  var MAX_CELLS = 50000, MAX_ROWS = 10000, MAX_BYTES = 8 * 1024 * 1024;
+  // 29 s on a busy machine, and a column of 50,000 stopped the page. Columns cost alike: a row of
+  // 10,000 took 4 s, of 20,000 9 s and of 50,000 64 s. A larger workbook is refused. The bound on
+  // a file's bytes is the application's own, on the same bytes: it sends no larger file.
+  var MAX_CELLS = 50000, MAX_ROWS = 10000, MAX_COLS = 10000, MAX_BYTES = 8 * 1024 * 1024;
   var lang = String(window.OST_LANG || 'en').toLowerCase().split(/[-_]/)[0];
   var T = TEXTS[lang] || TEXTS.en;
   document.documentElement.lang = TEXTS[lang] ? lang : 'en';
@@ -61,7 +65,7 @@
     return { cols: cols, rows: data.length };
   }
   // Whether the grid holds a workbook of these dimensions.
-  function fits(d) { return d.rows * d.cols <= MAX_CELLS && d.rows <= MAX_ROWS; }
+  function fits(d) { return d.rows * d.cols <= MAX_CELLS && d.rows <= MAX_ROWS && d.cols <= MAX_COLS; }
 
   // The workbook padded towards an empty grid's 10 by 30 cells, but only as far as the grid still
   // holds: a long workbook gets fewer empty columns, never more cells than a workbook may have.
@@ -171,7 +175,8 @@
       try { localStorage.setItem(MARK, '{}'); } catch (e2) {}
     }
     var size = paddedSize(data);
-    table.options.minDimensions = [Math.min(10, size.cols), Math.min(30, size.rows)];
+    setColumnCount(size.cols);
+    table.options.minDimensions = [size.cols, Math.min(30, size.rows)];
     // The cell texts stay as they are while the grid computes them all, so formula values are
     // kept across formulas meanwhile.
     startWork(true);
@@ -182,6 +187,17 @@
       try { localStorage.removeItem(MARK); } catch (e) {}
     };
     requestAnimationFrame(function () { setTimeout(drawn, 0); });
+  }
+  // The grid draws and gives back only the columns it has: those it was made with and those
+  // "+ Column" added, whatever the data it is given. So it gets the workbook's width first, while
+  // it holds a single empty row, so that no cell of the last workbook is made or moved on the way.
+  function setColumnCount(count) {
+    var have = table.options.columns.length;
+    if (have === count) return;
+    table.options.minDimensions = [0, 0];
+    table.setData(emptyGrid(have, 1));
+    if (count > have) table.insertColumn(count - have);
+    else table.deleteColumn(count, have - count);
   }
   // A page closed in an orderly way did not stop.
   window.addEventListener('pagehide', function () {
@@ -303,13 +319,19 @@
     return Promise.resolve(data);
   }
 
+  // The number of bytes base64 text stands for: three for every four characters, less one for
+  // each "=" that pads the last four.
+  function decodedLength(text) {
+    var padding = /==$/.test(text) ? 2 : /=$/.test(text) ? 1 : 0;
+    return Math.floor((text.length - padding) * 3 / 4);
+  }
+
   // Called by the application with the file's bytes and its lower-case extension.
   function loadWorkbookBase64(base64, extension) {
-    var text = String(base64), bytes;
-    // Three base64 characters for every four bytes.
-    if (text.length / 4 * 3 > MAX_BYTES) {
-      // Rounded up, so a file just over the limit does not read as the limit.
-      status(T.tooManyBytes.replace('%1', (Math.ceil(text.length / 4 * 3 / 1048576 * 10) / 10).toFixed(1))
+    var text = String(base64), bytes, length = decodedLength(text);
+    if (length > MAX_BYTES) {
+      // Megabytes (MiB) rounded up to tenths, so a file just over the limit does not read as the limit.
+      status(T.tooManyBytes.replace('%1', (Math.ceil(length * 10 / 1048576) / 10).toFixed(1))
         .replace('%2', String(MAX_BYTES / 1048576)), true);
       return;
     }
@@ -326,6 +348,11 @@
       if (size.rows > MAX_ROWS) {
         status(T.tooManyRows.replace('%1', size.rows.toLocaleString(lang)).replace('%2', MAX_ROWS.toLocaleString(lang)),
           true);
+        return;
+      }
+      if (size.cols > MAX_COLS) {
+        status(T.tooManyColumns.replace('%1', size.cols.toLocaleString(lang))
+          .replace('%2', MAX_COLS.toLocaleString(lang)), true);
         return;
       }
       load(data);

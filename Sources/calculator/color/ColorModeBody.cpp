@@ -12,6 +12,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "platform/SymbolImages.h"
+#include "ui/FlowLayout.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -191,11 +192,12 @@ public:
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(16, 10, 16, 12);
         column->setSpacing(8);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(16);
-        top->addWidget(currentColorColumn(), 0, Qt::AlignTop);
-        addPickers(top);
-        top->addStretch(1);
+        // The pickers go beside the current colour's column, one under the other where the
+        // window is too narrow for them side by side, and under the column where it is narrower
+        // still: the mode scrolls down, never sideways.
+        auto* top = new FlowLayout(nullptr, 16, 16);
+        top->addWidget(currentColorColumn());
+        top->addWidget(pickers());
         column->addLayout(top);
         addActionRows(column);
         addBookBrowser(column);
@@ -289,7 +291,10 @@ private:
         m_.colorHexField = hexField;
     }
 
-    void addPickers(QHBoxLayout* row) {
+    QWidget* pickers() {
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("colorPickers"));
+        auto* row = new FlowLayout(holder, 16, 16);
         QPointer<ColorMode> self(&m_);
         auto* wheel = new ColorWheelView;
         wheel->setObjectName(QStringLiteral("colorWheel"));
@@ -310,8 +315,9 @@ private:
             if (self) self->pickSaturationBrightness(s, v);
         };
         m_.colorSquare = square;
-        row->addWidget(wheel, 0, Qt::AlignTop);
-        row->addWidget(square, 0, Qt::AlignTop);
+        row->addWidget(wheel);
+        row->addWidget(square);
+        return holder;
     }
 
     QPushButton* button(const QString& title, const QString& name, void (ColorMode::*action)()) {

@@ -223,6 +223,73 @@ TEST_F(ColorModeTest, EveryModeSwitchKeepsTheWindowsPlaceAndSize) {
     }
 }
 
+// At the window's first size the mode needed a horizontal scroll bar, and the square, "Palette…"
+// and "Import a color book…" were cut at the right edge. The mode fits the window's width: the
+// rows wrap or shrink, and every control of it lies inside the viewport once scrolled to, which
+// is only ever downwards. Russian texts are longer.
+TEST_F(ColorModeTest, TheModeFitsTheWidthOfTheWindowInEitherLanguage) {
+    for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian ? "ru" : "en");
+        QTranslator table;
+        if (russian) {
+            ASSERT_TRUE(table.load("tovrika_ru", test::bundlesDir() + "/../translations"));
+            QCoreApplication::installTranslator(&table);
+        }
+        Controller* c = calculatorWindows().openNew();
+        QMainWindow* window = c->window();
+        QApplication::processEvents();
+        scheduler().runPending();
+        QApplication::processEvents();
+        ASSERT_EQ(window->size(), QSize(640, 600));
+        auto* scroll = window->findChild<QScrollArea*>("colorBodyScroll");
+        ASSERT_NE(scroll, nullptr);
+        QWidget* content = scroll->widget();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_LE(content->width(), scroll->viewport()->width());
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the mode is still taller than the window";
+        // The table is in effect.
+        EXPECT_EQ(window->findChild<QPushButton*>("colorOpenPanel")->text(),
+                  russian ? "Палитра…" : "Palette…");
+
+        // The book's grid scrolls down inside the book's own view, as wide as that view: no
+        // swatch is cut at its right edge.
+        ColorMode& m = ColorMode::of(*c);
+        QWidget* books = m.colorBookScroll->viewport();
+        EXPECT_LE(m.colorBookGrid->width(), books->width());
+        const QList<QPushButton*> swatches = gridSwatches(m);
+        EXPECT_FALSE(swatches.isEmpty());
+        for (QPushButton* swatch : swatches) {
+            const int right = swatch->mapTo(books, QPoint(swatch->width(), 0)).x();
+            EXPECT_LE(right, books->width()) << swatch->toolTip().toStdString();
+        }
+        int checked = 0;
+        for (QWidget* part : content->findChildren<QWidget*>()) {
+            if (!part->objectName().startsWith("color") || !part->isVisibleTo(content) ||
+                m.colorBookScroll->isAncestorOf(part))
+                continue;
+            ++checked;
+            const std::string name = part->objectName().toStdString();
+            scroll->ensureWidgetVisible(part, 0, 0);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0) << name;
+            const QRect shown(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+                << name << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                << shown.height() << " in " << scroll->viewport()->width() << "x"
+                << scroll->viewport()->height();
+            // Nothing is squeezed below what its text or picture needs, unless made that wide.
+            if (part->minimumWidth() != part->maximumWidth()) {
+                EXPECT_GE(part->width(), part->minimumSizeHint().width()) << name;
+            }
+        }
+        EXPECT_GE(checked, 20);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (russian) QCoreApplication::removeTranslator(&table);
+    }
+}
+
 TEST_F(ColorModeTest, HexEntryReadsOrPutsTheCurrentValueBack) {
     ColorMode& m = open();
     struct Case {

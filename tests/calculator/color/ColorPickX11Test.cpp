@@ -100,11 +100,12 @@ TEST(ColorPickX11, AClickTakesAnotherWindowsColourAndEscapeNothing) {
         return !swatch.isEmpty() && !calc.intersects(swatch);
     }));
 
-    // "Pick from screen" sits under the left column, 455 points below the top of the client area
-    // (its menu bar included).
+    // "Pick from screen" sits under the pickers, which stand one under the other (356 points) at
+    // the window's first width: 510 points below the top of the client area (its menu bar
+    // included).
     const auto clickPick = [&] {
         s.run("xdotool",
-              {"mousemove", QString::number(calc.x() + 185), QString::number(calc.y() + 455), "click", "1"});
+              {"mousemove", QString::number(calc.x() + 185), QString::number(calc.y() + 510), "click", "1"});
         X11Session::waitFor([] { return false; }, 1.5);
     };
     const auto overlayShown = [&] {

@@ -216,6 +216,164 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// A workbook of `rows` by `cols` numbers, each telling its row and column: (row + 1) * 1000 + col.
+QList<QStringList> numbers(int rows, int cols) {
+    QList<QStringList> out;
+    for (int y = 0; y < rows; ++y) {
+        QStringList row;
+        for (int x = 0; x < cols; ++x)
+            row << QString::number((y + 1) * 1000 + x);
+        out << row;
+    }
+    return out;
+}
+
+QByteArray csvText(const QList<QStringList>& rows) {
+    QByteArray out;
+    for (const QStringList& row : rows)
+        out += row.join(QLatin1Char(',')).toUtf8() + '\n';
+    return out;
+}
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The grid kept only the ten columns it was made with: a CSV or XLSX of 15 columns opened with
+// K onward gone, and saved ten. Each workbook comes back cell for cell after opening, after saving
+// as .xlsx and as .csv and opening that, and in a new page, which starts from the page's storage.
+TEST(SpreadsheetPage, EveryColumnOfAWorkbookIsOpenedSavedAndKept) {
+    QTemporaryDir dir;
+    struct Case {
+        QString file;
+        QList<QStringList> cells;
+        QString computed; // the last cell of the last row as the grid computes it
+    };
+    // wide.xlsx (make-workbook.py): the numbers of 3 by 15, but O3 sums K1:N1.
+    QList<QStringList> xlsxCells = numbers(3, 15);
+    xlsxCells[2][14] = QStringLiteral("=SUM(K1:N1)");
+    const Case cases[] = {
+        {writeFile(dir, QStringLiteral("wide3x15.csv"), csvText(numbers(3, 15))), numbers(3, 15),
+         QStringLiteral("3014")},
+        {writeFile(dir, QStringLiteral("wide2x11.csv"), csvText(numbers(2, 11))), numbers(2, 11),
+         QStringLiteral("2010")},
+        {writeFile(dir, QStringLiteral("wide1x50.csv"), csvText(numbers(1, 50))), numbers(1, 50),
+         QStringLiteral("1049")},
+        {QStringLiteral(TOVRIKA_FIXTURES "/wide.xlsx"), xlsxCells, QStringLiteral("4046")},
+    };
+    QStringList files;
+    for (const Case& c : cases)
+        files << c.file;
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--wide"), files.join(QLatin1Char(';')), QStringLiteral("--out"), dir.path()},
+              dir.filePath(QStringLiteral("data")));
+    ASSERT_FALSE(seen.isEmpty());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString());
+        const auto key = [&](const char* name) {
+            return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+        };
+        const QString cells = json(c.cells);
+        EXPECT_EQ(seen.value(key("status")), QStringLiteral("Opened .") + QFileInfo(c.file).suffix());
+        EXPECT_EQ(seen.value(key("opened")), cells);
+        EXPECT_EQ(QJsonDocument::fromJson(seen.value(key("computed")).toUtf8())
+                      .array()
+                      .last()
+                      .toArray()
+                      .last()
+                      .toString(),
+                  c.computed);
+        EXPECT_EQ(seen.value(key("reopenedXlsx")), cells);
+        EXPECT_EQ(seen.value(key("reopenedCsv")), cells);
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("wide%1.csv").arg(i))),
+                  QString::fromUtf8(csvText(c.cells)));
+        EXPECT_EQ(seen.value(key("kept")), cells);
+    }
+}
+
+// "+ Column" twice on a workbook of three columns gives the grid twelve; what is written into
+// G1, K1 and L1 is saved to both formats and is still there when the program starts again.
+TEST(SpreadsheetPage, ColumnsAddedToAWorkbookAreSavedAndKeptAcrossARestart) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString three = writeFile(dir, QStringLiteral("three.csv"), "a,b,c\n1,2,3\n");
+    const QMap<QString, QString> before =
+        probe({QStringLiteral("--widen"), three, QStringLiteral("--out"), dir.path()}, data);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.value("status"), QStringLiteral("Opened .csv"));
+    EXPECT_EQ(before.value("columns"), QStringLiteral("12"));
+    const QList<QStringList> widened = {{"a", "b", "c", "", "", "", "111", "", "", "", "666", "777"},
+                                        {"1", "2", "3"}};
+    EXPECT_EQ(before.value("widened"), json(widened));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("widened.csv"))),
+              QStringLiteral("a,b,c,,,,111,,,,666,777\n1,2,3\n"));
+
+    // The next start: the page shows what it kept, and the saved files open as they were written.
+    const QMap<QString, QString> after =
+        probe({QStringLiteral("--wide"),
+               dir.filePath(QStringLiteral("widened.xlsx")) + QLatin1Char(';') +
+                   dir.filePath(QStringLiteral("widened.csv")),
+               QStringLiteral("--out"), dir.path()},
+              data);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.value("start"), json(widened));
+    EXPECT_EQ(after.value("opened0"), json(widened));
+    EXPECT_EQ(after.value("opened1"), json(widened));
+}
+
+// A CSV of exactly 8 MiB passed the application's check and was refused by the page as "8.1 MB",
+// which counted the base64 text's padding as bytes. The application and the page hold one limit
+// on the same bytes: a file of exactly the limit opens, in either format, and one byte more is
+// refused by the application and by the page alike, with the same size and limit.
+TEST(SpreadsheetPage, AFileOfTheLimitOpensAndOneByteMoreIsRefusedByBoth) {
+    constexpr qint64 limit = 8 * 1024 * 1024;
+    QTemporaryDir dir;
+    // 1,000 rows of a number and a long text, the last text as long as the limit leaves.
+    QByteArray csv;
+    for (int y = 0; y < 1000; ++y) {
+        const QByteArray number = QByteArray::number(y) + ',';
+        const qint64 text = y < 999 ? 8000 : limit - csv.size() - number.size() - 1;
+        csv += number + QByteArray(text, 'x') + '\n';
+    }
+    ASSERT_EQ(csv.size(), limit);
+    // The workbook after bytes of padding in front, which the zip reader passes over as it does
+    // a self-extracting archive's program.
+    QFile fixture(QStringLiteral(TOVRIKA_FIXTURES "/book.xlsx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray book = fixture.readAll();
+    const QByteArray xlsx = QByteArray(limit - book.size(), ' ') + book;
+    QByteArray csvOver = csv, xlsxOver = xlsx;
+    csvOver.insert(csvOver.size() - 1, 'x');
+    xlsxOver.prepend(' ');
+    struct Case {
+        QString file;
+        const char* rows; // what the page holds once opened; nullptr: refused
+    };
+    const Case cases[] = {{writeFile(dir, QStringLiteral("limit.csv"), csv), "1000"},
+                          {writeFile(dir, QStringLiteral("over.csv"), csvOver), nullptr},
+                          {writeFile(dir, QStringLiteral("limit.xlsx"), xlsx), "4"},
+                          {writeFile(dir, QStringLiteral("over.xlsx"), xlsxOver), nullptr}};
+    QStringList files;
+    for (const Case& c : cases)
+        files << c.file;
+    const QMap<QString, QString> seen = probe({QStringLiteral("--limit"), files.join(QLatin1Char(';'))});
+    ASSERT_FALSE(seen.isEmpty());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString name = QFileInfo(c.file).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const auto key = [&](const char* k) { return QStringLiteral("%1%2").arg(QLatin1String(k)).arg(i); };
+        const QString opened = QStringLiteral("Opened .") + QFileInfo(c.file).suffix();
+        const QString refused = QStringLiteral("has 8.1 MB; the spreadsheet opens files of at most 8 MB");
+        EXPECT_EQ(seen.value(key("warned")), c.rows ? QString() : name + QLatin1Char(' ') + refused);
+        EXPECT_EQ(seen.value(key("status")), c.rows ? opened : QString());
+        EXPECT_EQ(seen.value(key("rows")), QString::fromLatin1(c.rows ? c.rows : "0"));
+        EXPECT_EQ(seen.value(key("pageStatus")), c.rows ? opened : QStringLiteral("This file ") + refused);
+    }
+}
+
 // A 200,000-row CSV grew the page to gigabytes and a 130,000-row one with MIN and MAX stopped it:
 // workbooks larger than the page holds are refused with their own size, and the page keeps what it
 // showed. A column of 50,000 numbers, within the cells the page holds, stopped it too: it is refused
@@ -224,9 +382,15 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 // refused as the 50,010 cells of the grid padded to ten columns. A 5,000-row workbook (700 KB) of
 // 45,000 formulas each reading 5,000 cells held the page for hours: the formulas past the bound on
 // all of them show "#LIMIT!", and the status says why (within minutes even with every core busy).
+// A row of 50,000 numbers held the page for a minute once it kept every column: a workbook of more
+// than 10,000 columns is refused for its columns, one of 10,000 opens.
 TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     QTemporaryDir dir;
-    QByteArray rows, minMax, tall, column, maxes;
+    QByteArray rows, minMax, tall, column, maxes, wide, wider;
+    for (int x = 0; x < 10000; ++x)
+        wide += (x ? "," : "") + QByteArray::number(x);
+    wider = wide + ",10000\n";
+    wide += '\n';
     for (int y = 0; y < 200000; ++y)
         rows += QByteArray::number(y) + '\n';
     for (int y = 0; y < 50000; ++y)
@@ -254,6 +418,8 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
                                writeFile(dir, QStringLiteral("tall.csv"), tall),
                                writeFile(dir, QStringLiteral("ranges.csv"), ranges),
                                writeFile(dir, QStringLiteral("column.csv"), column),
+                               writeFile(dir, QStringLiteral("wider.csv"), wider),
+                               writeFile(dir, QStringLiteral("wide.csv"), wide),
                                writeFile(dir, QStringLiteral("maxes.csv"), maxes)};
     const QString shots = qEnvironmentVariable("TOVRIKA_SCREENSHOTS");
     QStringList args{QStringLiteral("--large"), files.join(QLatin1Char(';'))};
@@ -262,6 +428,8 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
     ASSERT_FALSE(seen.isEmpty());
     const QString refused = QStringLiteral("This workbook has %1 cells (rows × columns: %2); the page holds "
                                            "at most 50,000, so it was not opened");
+    const QString tooManyColumns = QStringLiteral(
+        "This workbook has 10,001 columns; the page holds at most 10,000, so it was not opened");
     const QString tooManyRows =
         QStringLiteral("This workbook has 50,000 rows; the page holds at most 10,000, so it was not opened");
     const QString limited =
@@ -286,6 +454,8 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
         {tooManyRows, "1", kept, "1", "1", 60},
         {rangeRefused, "2", QString(), "#REF!", "2", 60},
         {opened, "5001", QStringLiteral(R"(["1000"])"), "", "16000", 60},
+        {tooManyColumns, "5001", QStringLiteral(R"(["1000"])"), "", "16000", 60},
+        {opened, "1", QString(), "1", "9999", 60},
         {limited, "5000", QString(), "4999", "#LIMIT!", 200},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

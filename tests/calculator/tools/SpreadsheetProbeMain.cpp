@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -328,6 +329,159 @@ int stopWhileShowing(CalculatorWindows& windows, CalculatorWindowController* c, 
     return 0;
 }
 
+const QString dataScript = QStringLiteral("JSON.stringify(window.spreadsheetData())");
+// Every cell of the workbook as the grid shows it, formulas computed.
+const QString computedScript =
+    QStringLiteral("JSON.stringify(window.spreadsheetData().map(function (r, y) {"
+                   "  return r.map(function (v, x) { return window.spreadsheetValue(x, y); }); }))");
+
+// Empties the page and waits until it shows the empty workbook, with an empty status.
+void emptyPage(QWebEngineView* view) {
+    js(view, QStringLiteral("window.loadWorkbookBase64('', 'csv')"));
+    waitFor(view, QStringLiteral("window.spreadsheetData().length ? 'full' : 'empty'"),
+            QStringLiteral("full"));
+    js(view, QStringLiteral("document.getElementById('status').textContent = ''"));
+}
+
+// Opens `path` through the application's open panel and gives the status the page shows then.
+QString openThroughPanel(QWebEngineView* view, ToolDialogs& dialogs, const QString& path) {
+    dialogs.openFile = [path](QWidget*, const QString&) { return path; };
+    js(view, QStringLiteral("window.spreadsheetOpen()"));
+    const QString status = waitFor(view, statusText, QString());
+    dialogs.openFile = [](QWidget*, const QString&) { return QString(); };
+    return status;
+}
+
+// Has the page save its workbook as `kind` ("csv" or "xlsx") to `path`; true once the application
+// has written it. The bridge writes the file as soon as the panel answers, so a task the panel
+// queues runs after the write.
+bool saveThroughPanel(QWebEngineView* view, ToolDialogs& dialogs, const QString& kind, const QString& path) {
+    QEventLoop loop;
+    bool asked = false;
+    dialogs.saveFile = [&](QWidget*, const QString&) {
+        asked = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return path;
+    };
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    js(view, QStringLiteral("window.spreadsheetSave('%1'); 'ok'").arg(kind));
+    if (!asked) loop.exec();
+    dialogs.saveFile = [](QWidget*, const QString&) { return QString(); };
+    return asked && QFile::exists(path);
+}
+
+// A page built afresh in the window, as after a restart; gives its view once it has started.
+QWebEngineView* newPage(CalculatorWindowController* c, ToolDialogs& dialogs) {
+    c->showMode(CalcMode::matrix);
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (view) waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    return view;
+}
+
+// Prints the workbook the page starts with, then opens each of `workbooks` (with --wide) and
+// prints what the page holds and computes, what it holds after saving it as .xlsx and as .csv (to
+// wideN.xlsx and wideN.csv in `out`) and opening those, and what a new page starts with.
+int wide(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks,
+         const QString& out) {
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    say("start", js(view, dataScript).toString());
+    for (int i = 0; i < workbooks.size(); ++i) {
+        const auto key = [i](const char* name) {
+            return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+        };
+        emptyPage(view);
+        say(qPrintable(key("status")), openThroughPanel(view, dialogs, workbooks[i]));
+        say(qPrintable(key("opened")), js(view, dataScript).toString());
+        say(qPrintable(key("computed")), js(view, computedScript).toString());
+        for (const QString& kind : {QStringLiteral("xlsx"), QStringLiteral("csv")}) {
+            const QString saved = QDir(out).filePath(QStringLiteral("wide%1.%2").arg(i).arg(kind));
+            if (!saveThroughPanel(view, dialogs, kind, saved)) return 3;
+            emptyPage(view);
+            openThroughPanel(view, dialogs, saved);
+            say(qPrintable(key(kind == QLatin1String("xlsx") ? "reopenedXlsx" : "reopenedCsv")),
+                js(view, dataScript).toString());
+        }
+        // A page replaced before it has drawn its workbook is taken for one the workbook stopped.
+        waitFor(view, showingMark, QStringLiteral("drawing"));
+        view = newPage(c, dialogs);
+        if (!view) return 2;
+        say(qPrintable(key("kept")), js(view, dataScript).toString());
+        say(qPrintable(key("keptStatus")), js(view, statusText).toString());
+    }
+    return 0;
+}
+
+// Opens `workbook` (with --widen), adds two columns with "+ Column", writes 111 into G1, 666 into
+// K1 and 777 into L1, prints the workbook and saves it to widened.csv and widened.xlsx in `out`.
+int widen(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook, const QString& out) {
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    emptyPage(view);
+    say("status", openThroughPanel(view, dialogs, workbook));
+    for (int i = 0; i < 2; ++i)
+        js(view, QStringLiteral("document.getElementById('addColumn').click()"));
+    say("columns",
+        js(view, QStringLiteral("String(document.querySelectorAll('#grid thead td[data-x]').length)"))
+            .toString());
+    js(view, QStringLiteral("window.spreadsheetSetCell(6, 0, '111'); window.spreadsheetSetCell(10, 0, '666');"
+                            " window.spreadsheetSetCell(11, 0, '777')"));
+    say("widened", js(view, dataScript).toString());
+    for (const QString& kind : {QStringLiteral("xlsx"), QStringLiteral("csv")})
+        if (!saveThroughPanel(view, dialogs, kind, QDir(out).filePath(QStringLiteral("widened.") + kind)))
+            return 3;
+    // The program ends once the page has drawn what it opened, as a person would see it first.
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    return 0;
+}
+
+// Opens each of `workbooks` (with --limit) through the application's open panel and prints what
+// the application said and the status the page shows; then hands the page the same file's bytes
+// itself, past the application's check, and prints the page's status.
+int limit(CalculatorWindowController* c, ToolDialogs& dialogs, const QStringList& workbooks) {
+    QString warned;
+    dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.loadWorkbookBase64"), QStringLiteral("undefined"));
+    for (int i = 0; i < workbooks.size(); ++i) {
+        const auto key = [i](const char* name) {
+            return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+        };
+        emptyPage(view);
+        warned.clear();
+        dialogs.openFile = [&](QWidget*, const QString&) { return workbooks[i]; };
+        js(view, QStringLiteral("window.spreadsheetOpen()"));
+        // The application warns at once, or the page shows what it made of the file.
+        QString status;
+        QElapsedTimer t;
+        t.start();
+        while (warned.isEmpty() && status.isEmpty() && t.elapsed() < 60000) {
+            status = js(view, statusText).toString();
+            if (status.isEmpty()) spin(100);
+        }
+        say(qPrintable(key("warned")), warned);
+        say(qPrintable(key("status")), status);
+        say(qPrintable(key("rows")),
+            js(view, QStringLiteral("String(window.spreadsheetData().length)")).toString());
+
+        emptyPage(view);
+        QFile file(workbooks[i]);
+        if (!file.open(QIODevice::ReadOnly)) return 3;
+        js(view, QStringLiteral("window.loadWorkbookBase64('%1', '%2'); 'ok'")
+                     .arg(QString::fromLatin1(file.readAll().toBase64()), QFileInfo(file).suffix()));
+        say(qPrintable(key("pageStatus")), waitFor(view, statusText, QString()));
+    }
+    dialogs.openFile = [](QWidget*, const QString&) { return QString(); };
+    return 0;
+}
+
 // Opens `workbook` (with --recover) and prints what the page computed; then ends the page's
 // renderer as a crash would, and reopens the page from the notice that stands in for it.
 int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
@@ -405,6 +559,24 @@ int run(int argc, char** argv) {
     c->window()->resize(900, 640);
     if (args.contains(QStringLiteral("--recover"))) {
         const int code = recover(c, dialogs, arg("--recover"), shots);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--wide"))) {
+        const int code = wide(c, dialogs, arg("--wide").split(QLatin1Char(';')), out);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--widen"))) {
+        const int code = widen(c, dialogs, arg("--widen"), out);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--limit"))) {
+        const int code = limit(c, dialogs, arg("--limit").split(QLatin1Char(';')));
         c->window()->close();
         spin(200);
         return code;
