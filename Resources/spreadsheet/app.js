@@ -1,4 +1,4 @@
-// The spreadsheet page: a grid with formulas, kept in the page's own storage, that opens and
+// The spreadsheet page: a grid with formulas, kept in the page's own database, that opens and
 // saves .xlsx and .csv workbooks through the application's "bridge" message handler.
 (function () {
   'use strict';
@@ -14,7 +14,8 @@
           tooLargeRange: 'A formula of this workbook reads more than %1 cells in one range or %2 cells in all, so the page did not compute it: it shows #REF!',
           tooManyBytes: 'This file has %1 MB; the spreadsheet opens files of at most %2 MB',
           setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
-          saveAside: 'Save set-aside copy…' },
+          saveAside: 'Save set-aside copy…',
+          notKept: 'The workbook could not be kept for the next start (%1); save it to a file to keep it' },
     ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
           addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
           unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
@@ -25,15 +26,21 @@
           tooLargeRange: 'Формула этой книги читает больше %1 ячеек в одном диапазоне или %2 ячеек в сумме, поэтому страница её не вычислила: она показывает #REF!',
           tooManyBytes: 'Этот файл занимает %1 МБ; таблица открывает файлы не больше %2 МБ',
           setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
-          saveAside: 'Сохранить отложенную копию…' }
+          saveAside: 'Сохранить отложенную копию…',
+          notKept: 'Книгу не удалось сохранить до следующего запуска (%1); сохраните её в файл, чтобы не потерять' }
   };
-  var STORE = 'tovrika.spreadsheet.cells';
+  // The workbook and the copy set aside are kept in the page's database, which holds what the disk
+  // does: the page's local storage holds about 5 M characters, less than the text of a workbook the
+  // page opens may take. Earlier pages kept them there, under OLD_CELLS and OLD_ASIDE.
+  var DATABASE = 'tovrika.spreadsheet', SHELF = 'kept', CELLS = 'cells', ASIDE = 'setAside';
+  var OLD_CELLS = 'tovrika.spreadsheet.cells', OLD_ASIDE = 'tovrika.spreadsheet.setAside';
   // Each page marks the workbook it shows under its own key, SHOWING and the page's id, and clears
   // the mark once it has drawn it; as long as the page lives it holds the lock of that name. Pages
   // in other windows share the storage, so a mark whose lock is free belongs to a page that ended
   // while showing that workbook, which then goes to ASIDE (a copy the user can save) instead of
-  // stopping every later start as well.
-  var SHOWING = 'tovrika.spreadsheet.showing', ASIDE = 'tovrika.spreadsheet.setAside';
+  // stopping every later start as well. The marks stay in local storage: a mark is written before
+  // the work it guards starts, in the same task, and the database writes only once a task has ended.
+  var SHOWING = 'tovrika.spreadsheet.showing';
   var MARK = SHOWING + '.' + Date.now().toString(36) + Math.random().toString(36).slice(2);
   // What the grid can hold: it makes elements for every cell, so 50,000 cells already take seconds
   // to show and far more grow the page by gigabytes until it stops. Each row costs more than its
@@ -82,10 +89,117 @@
     return out;
   }
 
-  function stored() {
-    try { var d = JSON.parse(localStorage.getItem(STORE)); if (Array.isArray(d)) return d; } catch (e) {}
-    return emptyGrid(10, 30);
+  // The cells of kept text, or null when it holds none.
+  function cellsOf(text) {
+    try { var d = JSON.parse(text); if (Array.isArray(d)) return d; } catch (e) {}
+    return null;
   }
+
+  // ---------------------------------------------------------------- keeping
+
+  var database = null;
+  function openDatabase() {
+    if (!database) database = new Promise(function (resolve, reject) {
+      var request = indexedDB.open(DATABASE, 1);
+      request.onupgradeneeded = function () { request.result.createObjectStore(SHELF); };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+    });
+    return database;
+  }
+  // Resolves once the transaction has completed, with what `work`'s answer gives then.
+  function transact(mode, work) {
+    return openDatabase().then(function (db) {
+      return new Promise(function (resolve, reject) {
+        var tx = db.transaction(SHELF, mode), answer = work(tx.objectStore(SHELF));
+        tx.oncomplete = function () { resolve(answer ? answer() : undefined); };
+        tx.onabort = function () { reject(tx.error || new Error('aborted')); };
+      });
+    });
+  }
+  // The kept workbook's text and the name it was kept under, and the text of the copy set aside;
+  // null for what is not there.
+  function readKept() {
+    return transact('readonly', function (shelf) {
+      var cells = shelf.get(CELLS), aside = shelf.get(ASIDE);
+      return function () {
+        var kept = cells.result && typeof cells.result.text === 'string' ? cells.result : null;
+        return { cells: kept && kept.text, id: kept && String(kept.id),
+                 aside: typeof aside.result === 'string' ? aside.result : null };
+      };
+    });
+  }
+  // Each workbook is kept under a name of its own, so a mark can tell whether the workbook it stands
+  // for is still the one kept.
+  var keptNames = 0;
+  function newName() { return MARK + '.' + (++keptNames); }
+  // Puts the entries, or deletes those that are null, in one transaction.
+  function writeKept(entries) {
+    return transact('readwrite', function (shelf) {
+      Object.keys(entries).forEach(function (key) {
+        if (entries[key] === null) shelf.delete(key); else shelf.put(entries[key], key);
+      });
+    });
+  }
+  // Why a workbook could not be kept, in the database's words without their closing full stop.
+  function notKept(error) {
+    return T.notKept.replace('%1', String(error && (error.message || error.name) || error).replace(/\.$/, ''));
+  }
+
+  // The kept workbook and copy; what an earlier page left in local storage moves to the database.
+  function keptWorkbook() {
+    var old = { cells: null, aside: null };
+    try { old = { cells: localStorage.getItem(OLD_CELLS), aside: localStorage.getItem(OLD_ASIDE) }; } catch (e) {}
+    return readKept().then(function (kept) {
+      if (old.cells === null && old.aside === null) return kept;
+      var moved = kept.cells !== null ? kept : { cells: old.cells, id: old.cells === null ? null : newName() };
+      moved.aside = kept.aside !== null ? kept.aside : old.aside;
+      var entries = {};
+      entries[CELLS] = moved.cells === null ? null : { id: moved.id, text: moved.cells };
+      entries[ASIDE] = moved.aside;
+      return writeKept(entries).then(function () {
+        try { localStorage.removeItem(OLD_CELLS); localStorage.removeItem(OLD_ASIDE); } catch (e) {}
+        return moved;
+      });
+    });
+  }
+
+  // Every change of the workbook is kept, in the order made; the changes of one task go as one.
+  // `keeping` resolves once every write asked for so far has ended. While `quiet`, the grid's own
+  // events are the page's showing a workbook, not changes; until the page has started, the grid
+  // holds nothing of the user's that could replace the kept workbook.
+  var keeping = Promise.resolve(), keepDue = false, quiet = 1, ending = false;
+  function keep(text, name) {
+    var entries = {};
+    entries[CELLS] = { id: name, text: text };
+    var written = writeKept(entries).then(function () { return null; }, notKept);
+    keeping = keeping.then(function () { return written; });
+    written.then(function (failed) { if (failed) status(failed, true); });
+  }
+  function save() {
+    if (quiet || ending || keepDue) return;
+    keepDue = true;
+    Promise.resolve().then(keepNow);
+  }
+  function keepNow() {
+    if (!keepDue) return;
+    keepDue = false;
+    keep(JSON.stringify(rawData()), newName());
+  }
+  // Called by the application when it ends the page in order (a mode switch, a window closed, the
+  // program quitting): once what the page has to keep is kept, its mark goes and it says so. The
+  // page then shows nothing more, so a page ended before it has drawn a workbook does not count
+  // as one the workbook stopped. A page that does not answer, because it hangs, keeps its mark.
+  window.spreadsheetEnd = function () {
+    keepNow();
+    ending = true;
+    keeping.then(function () {
+      try { localStorage.removeItem(MARK); } catch (e) {}
+      post({ action: 'ended' });
+    });
+    return true;
+  };
+  function ended() { return ending || window.spreadsheetEnding === true; }
 
   // Resolves once this page holds the lock of its mark, before it makes one: another page that
   // starts meanwhile must not take it for the mark of a page that stopped.
@@ -124,64 +238,82 @@
     return false;
   }
 
-  // Sets aside the workbooks that stopped pages were showing; the stored workbook too when it is
-  // one of them, since it would stop this page as well. True when something was set aside.
-  function setAsideStopped(marks) {
-    var any = false;
+  // What to set aside of the workbooks that stopped pages were showing, given the kept workbook:
+  // the copy to keep aside (null when none) and whether the kept workbook goes too, since it would
+  // stop this page as well.
+  function stoppedWorkbook(marks, kept) {
+    var aside = null, dropKept = false;
     marks.forEach(function (text) {
       try {
-        var mark = null, kept = localStorage.getItem(STORE);
+        var mark = null;
         try { mark = JSON.parse(text); } catch (e) {}
-        // A mark without its cells stands for the stored workbook.
-        var cells = mark && Array.isArray(mark.cells) ? JSON.stringify(mark.cells) : kept;
+        // A mark without its cells stands for the kept workbook it names (an earlier page's names
+        // none): one kept since, or never kept as the page stopped first, did not stop it.
+        var cells = null;
+        if (mark && Array.isArray(mark.cells)) cells = JSON.stringify(mark.cells);
+        else if (!dropKept && (!mark || mark.kept === undefined || mark.kept === kept.id)) cells = kept.cells;
         if (cells === null || !trimmed(JSON.parse(cells)).length) return;
-        if (kept !== null && sameCells(kept, cells)) localStorage.removeItem(STORE);
-        localStorage.setItem(ASIDE, cells);
-        any = true;
+        if (kept.cells !== null && sameCells(kept.cells, cells)) dropKept = true;
+        aside = cells;
       } catch (e) {}
     });
-    return any;
+    return { aside: aside, dropKept: dropKept };
   }
 
-  // The stored workbook, unless a page ended while showing it or it is larger than the grid
-  // holds: then it is set aside and the page starts empty.
-  var setAsideNow = false;
-  function startData(stoppedMarks) {
-    setAsideNow = setAsideStopped(stoppedMarks);
-    if (setAsideNow) return emptyGrid(10, 30);
-    var data = stored();
-    if (fits(dimensions(trimmed(data)))) return data;
-    try {
-      var kept = localStorage.getItem(STORE);
-      if (kept !== null) {
-        localStorage.setItem(ASIDE, kept);
-        setAsideNow = true;
-      }
-      localStorage.removeItem(STORE);
-    } catch (e) {}
-    return emptyGrid(10, 30);
+  // What a new page starts with: the kept workbook, unless a page ended while showing it or it is
+  // larger than the grid holds; then it is set aside and the page starts empty. Resolves once what
+  // was set aside is kept.
+  function startData(marks, kept) {
+    var stopped = stoppedWorkbook(marks, kept), data = cellsOf(kept.cells) || emptyGrid(10, 30);
+    var start = { data: data, keptAs: kept.id, setAside: false, hasAside: kept.aside !== null,
+                  failed: kept.failed || null };
+    if (stopped.aside === null) {
+      if (fits(dimensions(trimmed(data)))) return Promise.resolve(start);
+      if (kept.cells === null) return Promise.resolve(start);
+      stopped = { aside: kept.cells, dropKept: true };
+    }
+    var entries = {};
+    entries[ASIDE] = stopped.aside;
+    if (stopped.dropKept) entries[CELLS] = null;
+    start.data = emptyGrid(10, 30);
+    start.keptAs = null;
+    return writeKept(entries).then(function () {
+      start.setAside = start.hasAside = true;
+      return start;
+    }, function (error) {
+      // Nothing was set aside: the kept workbook stays for the next start to try again.
+      start.failed = notKept(error);
+      return start;
+    });
   }
-  // Nothing clears the mark when the page ends while drawing. The mark holds the workbook's cells,
-  // so the one that stopped the page is set aside even when another window has stored its own
-  // since. Only the last show's drawing clears it: the end of an earlier show's drawing, still due
-  // when a later workbook comes, must not.
+  // Nothing clears the mark when the page stops while drawing. The mark holds the workbook's cells,
+  // so the one that stopped the page is set aside even when another window has kept its own since;
+  // a workbook too large for local storage is named by `keptAs`, the name it is kept under. Only
+  // the last show's drawing clears the mark: the end of an earlier show's drawing, still due when
+  // a later workbook comes, must not.
   var shows = 0;
-  function show(data) {
+  function show(data, keptAs) {
+    if (ended()) return;
     var cells = padded(data), token = ++shows;
     try {
       localStorage.setItem(MARK, JSON.stringify({ cells: cells }));
     } catch (e) {
-      // Too large to keep twice: the mark stands for the stored workbook.
-      try { localStorage.setItem(MARK, '{}'); } catch (e2) {}
+      // Too large for local storage: the mark stands for the kept workbook of that name.
+      try { localStorage.setItem(MARK, JSON.stringify({ kept: keptAs })); } catch (e2) {}
     }
     var size = paddedSize(data);
-    setColumnCount(size.cols);
-    table.options.minDimensions = [size.cols, Math.min(30, size.rows)];
-    // The cell texts stay as they are while the grid computes them all, so formula values are
-    // kept across formulas meanwhile.
-    startWork(true);
-    table.setData(cells);
-    work.values = null;
+    quiet++;
+    try {
+      setColumnCount(size.cols);
+      table.options.minDimensions = [size.cols, Math.min(30, size.rows)];
+      // The cell texts stay as they are while the grid computes them all, so formula values are
+      // kept across formulas meanwhile.
+      startWork(true);
+      table.setData(cells);
+      work.values = null;
+    } finally {
+      quiet--;
+    }
     var drawn = function () {
       if (token !== shows) return;
       try { localStorage.removeItem(MARK); } catch (e) {}
@@ -206,13 +338,19 @@
 
   // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
   // replaces it before any cell with a formula is shown.
-  var table = jspreadsheet(document.getElementById('grid'), {
+  // Every change of the cells or of the grid's shape is kept: an edit, a paste, a row or column
+  // added, deleted or moved, a sort, and what undo and redo bring back (which the grid does without
+  // its other events). A column's title is not part of a workbook, so it cannot be renamed.
+  var options = {
     data: emptyGrid(10, 30),
     minDimensions: [10, 30],
     defaultColWidth: 90,
     allowExport: false,
-    onafterchanges: save
-  });
+    allowRenameColumn: false
+  };
+  ['onafterchanges', 'oninsertrow', 'ondeleterow', 'oninsertcolumn', 'ondeletecolumn', 'onmoverow',
+   'onmovecolumn', 'onsort', 'onundo', 'onredo'].forEach(function (name) { options[name] = save; });
+  var table = jspreadsheet(document.getElementById('grid'), options);
   // The cells the grid computes in one go (a workbook shown, an edit and the formulas that follow
   // it) share one bound on the cells they read; the status says so once when they reach it.
   var work = null;
@@ -258,8 +396,14 @@
   };
 
   function rawData() { return table.getData(false).map(function (r) { return r.map(function (v) { return v == null ? '' : String(v); }); }); }
-  function save() { try { localStorage.setItem(STORE, JSON.stringify(rawData())); } catch (e) {} }
-  function load(data) { show(data); save(); }
+  // Shows a workbook the user opened or cleared, and keeps it; the status says when it cannot be.
+  function load(data) {
+    if (ended()) return;
+    var name = newName();
+    keepDue = false;
+    show(data, name);
+    keep(JSON.stringify(rawData()), name);
+  }
 
   // ---------------------------------------------------------------- bridge
 
@@ -355,8 +499,8 @@
           .replace('%2', MAX_COLS.toLocaleString(lang)), true);
         return;
       }
-      load(data);
       status(T.opened.replace('%1', ext ? '.' + ext : ''));
+      load(data);
     }, function () { status(T.unreadable, true); });
   }
 
@@ -412,11 +556,12 @@
   // ---------------------------------------------------------------- toolbar
 
   function saveAside() {
-    var kept = null;
-    try { kept = JSON.parse(localStorage.getItem(ASIDE)); } catch (e) {}
-    if (!Array.isArray(kept)) return;
-    var bytes = new TextEncoder().encode(Papa.unparse(trimmed(kept), { newline: '\n' }) + '\n');
-    post({ action: 'save', name: 'Set aside.csv', data: toBase64(bytes) });
+    readKept().then(function (kept) {
+      var cells = cellsOf(kept.aside);
+      if (!cells) return;
+      var bytes = new TextEncoder().encode(Papa.unparse(trimmed(cells), { newline: '\n' }) + '\n');
+      post({ action: 'save', name: 'Set aside.csv', data: toBase64(bytes) });
+    }, function (error) { status(notKept(error), true); });
   }
 
   var actions = {
@@ -430,14 +575,23 @@
   };
   Object.keys(actions).forEach(function (id) { document.getElementById(id).textContent = T[id]; });
 
-  // The page starts once it holds its lock and has set aside what stopped other pages.
-  holdLock().then(takeStoppedMarks).then(function (stoppedMarks) {
-    show(startData(stoppedMarks));
+  // The page starts once it holds its lock, has read what is kept and has set aside what stopped
+  // other pages. A page that cannot read its database starts empty and says why.
+  holdLock().then(function () {
+    var kept = keptWorkbook().then(null, function (error) {
+      return { cells: null, aside: null, failed: notKept(error) };
+    });
+    return Promise.all([takeStoppedMarks(), kept]);
+  }).then(function (taken) {
+    return startData(taken[0], taken[1]);
+  }).then(function (start) {
+    if (ended()) return;
+    show(start.data, start.keptAs);
+    quiet--;
     Object.keys(api).forEach(function (name) { window[name] = api[name]; });
     Object.keys(actions).forEach(function (id) { document.getElementById(id).addEventListener('click', actions[id]); });
-    var hasAside = false;
-    try { hasAside = localStorage.getItem(ASIDE) !== null; } catch (e) {}
-    document.getElementById('saveAside').hidden = !hasAside;
-    if (setAsideNow) status(T.setAside, true);
+    document.getElementById('saveAside').hidden = !start.hasAside;
+    if (start.setAside) status(T.setAside, true);
+    else if (start.failed) status(start.failed, true);
   });
 })();

@@ -28,6 +28,8 @@ std::optional<SpreadsheetRequest> SpreadsheetBridge::parse(const QVariant& messa
     if (action.typeId() != QMetaType::QString) return std::nullopt;
     if (action.toString() == QLatin1String("open"))
         return SpreadsheetRequest{SpreadsheetRequest::Action::open, {}, {}};
+    if (action.toString() == QLatin1String("ended"))
+        return SpreadsheetRequest{SpreadsheetRequest::Action::ended, {}, {}};
     if (action.toString() != QLatin1String("save")) return std::nullopt;
     const QVariant name = map.value(QStringLiteral("name"));
     const QVariant data = map.value(QStringLiteral("data"));
@@ -46,7 +48,7 @@ std::optional<SpreadsheetRequest> SpreadsheetBridge::parse(const QVariant& messa
 
 void SpreadsheetBridge::handle(const QVariant& message) {
     const auto request = parse(message);
-    if (!request) return;
+    if (!request || request->action == SpreadsheetRequest::Action::ended) return;
     if (request->action == SpreadsheetRequest::Action::save) {
         const QString path = chooseSavePath ? chooseSavePath(suggestedName(request->name)) : QString();
         if (path.isEmpty()) return;

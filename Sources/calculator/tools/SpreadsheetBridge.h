@@ -12,7 +12,8 @@
 namespace tovrika {
 
 struct SpreadsheetRequest {
-    enum class Action { save, open } action;
+    // ended: the page has ended in order when the application asked it to, and may go.
+    enum class Action { save, open, ended } action;
     QString name;    // save: the suggested file name
     QByteArray data; // save: the decoded bytes
 };
@@ -30,7 +31,8 @@ public:
     std::function<bool(const QString& script)> runScript;
     std::function<void(const QString& message)> showError;
 
-    // Carries out one message of the page; malformed messages are dropped.
+    // Carries out one save or open of the page; malformed messages are dropped, and "ended" is
+    // the page's own business (SpreadsheetBridgeObject).
     void handle(const QVariant& message);
 
     // A message as the page posts it (a map with string keys); nothing when malformed.

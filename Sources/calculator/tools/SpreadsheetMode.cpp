@@ -11,11 +11,13 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -83,6 +85,14 @@ protected:
     QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 };
 
+// Asks the page to end in order. Before its own scripts have run it has nothing to end, and is
+// told not to show anything should they run still.
+const char* endSource =
+    "window.spreadsheetEnd ? window.spreadsheetEnd() : (window.spreadsheetEnding = true, false)";
+
+// A page that answers nothing at quit is not waited for longer: the program is going.
+constexpr int quitWaitMs = 3000;
+
 QString webChannelSource() {
     QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -95,6 +105,11 @@ SpreadsheetBridgeObject::SpreadsheetBridgeObject(CalculatorWindowController* tar
     : QObject(parent), target_(target), dialogs_(dialogs) {}
 
 void SpreadsheetBridgeObject::postMessage(const QVariant& message) {
+    const auto request = SpreadsheetBridge::parse(message);
+    if (request && request->action == SpreadsheetRequest::Action::ended) {
+        Q_EMIT ended();
+        return;
+    }
     if (!target_) return;
     SpreadsheetState::of(*target_, dialogs_).handleMessage(message);
 }
@@ -111,34 +126,91 @@ SpreadsheetState::SpreadsheetState(CalculatorWindowController& window, ToolDialo
     });
 }
 
-QWebEngineProfile* SpreadsheetState::profile() {
-    // One web profile per process: its storage folder takes one user at a time.
-    static QPointer<QWebEngineProfile> shared;
-    if (!shared) {
-        shared = new QWebEngineProfile(QStringLiteral("spreadsheet"), qApp);
-        shared->setPersistentStoragePath(platform::Paths::applicationData() + QStringLiteral("/spreadsheet"));
-        shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        QWebEngineSettings* settings = shared->settings();
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        // The page is a file and loads its neighbouring scripts as files; which files it may
-        // reach is up to SpreadsheetRequestGuard.
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+SpreadsheetPages& SpreadsheetPages::instance() {
+    // One profile per process: its storage folder takes one user at a time.
+    static QPointer<SpreadsheetPages> pages;
+    if (!pages) pages = new SpreadsheetPages;
+    return *pages;
+}
+
+SpreadsheetPages::SpreadsheetPages()
+    : QObject(qApp), profile_(new QWebEngineProfile(QStringLiteral("spreadsheet"))) {
+    profile_->setPersistentStoragePath(platform::Paths::applicationData() + QStringLiteral("/spreadsheet"));
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    QWebEngineSettings* settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The page is a file and loads its neighbouring scripts as files; which files it may
+    // reach is up to SpreadsheetRequestGuard.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Windows still open at quit may never be deleted, so their pages end here.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SpreadsheetPages::endAll);
+}
+
+SpreadsheetPages::~SpreadsheetPages() {
+    qDeleteAll(findChildren<QWebEnginePage*>(QString(), Qt::FindDirectChildrenOnly));
+    delete profile_;
+}
+
+void SpreadsheetPages::adopt(QWebEnginePage* page, QWebEngineView* view, SpreadsheetBridgeObject* bridge) {
+    page->setParent(this);
+    phases_.insert(page, Phase::shown);
+    connect(page, &QObject::destroyed, this, [this, page] { phases_.remove(page); });
+    connect(bridge, &SpreadsheetBridgeObject::ended, this, [this, page] { hasEnded(page); });
+    QPointer<QWebEnginePage> weak(page);
+    connect(view, &QObject::destroyed, this, [this, weak] {
+        if (weak) end(weak);
+    });
+}
+
+void SpreadsheetPages::end(QWebEnginePage* page) {
+    const Phase phase = phases_.value(page);
+    if (phase == Phase::ended) {
+        if (!QWebEngineView::forPage(page)) page->deleteLater();
+        return;
     }
-    return shared;
+    if (phase == Phase::ending) return;
+    phases_[page] = Phase::ending;
+    QPointer<QWebEnginePage> weak(page);
+    page->runJavaScript(QString::fromLatin1(endSource), [this, weak](const QVariant& answer) {
+        if (weak && answer.typeId() == QMetaType::Bool && !answer.toBool()) hasEnded(weak);
+    });
+    // A page still in its view is waited for by endAll; one without is let go once it hangs.
+    QTimer::singleShot(endWait_, page, [page] {
+        if (!QWebEngineView::forPage(page)) page->deleteLater();
+    });
+}
+
+void SpreadsheetPages::hasEnded(QWebEnginePage* page) {
+    if (!phases_.contains(page)) return;
+    phases_[page] = Phase::ended;
+    if (!QWebEngineView::forPage(page)) page->deleteLater();
+    if (quitting_ && !phases_.values().contains(Phase::ending)) quitting_->quit();
+}
+
+void SpreadsheetPages::endAll() {
+    for (QWebEnginePage* page : phases_.keys())
+        end(page);
+    if (!phases_.values().contains(Phase::ending)) return;
+    QEventLoop loop;
+    quitting_ = &loop;
+    QTimer::singleShot(quitWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    quitting_ = nullptr;
 }
 
 void SpreadsheetState::buildBody(QWidget* body) {
     auto* view = new QWebEngineView;
     view->setObjectName(QStringLiteral("tableWeb"));
-    auto* page = new SpreadsheetPage(profile(), view);
+    SpreadsheetPages& pages = SpreadsheetPages::instance();
+    auto* page = new SpreadsheetPage(pages.profile(), &pages);
     page->setBackgroundColor(Qt::transparent);
     auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("bridge"),
-                            new SpreadsheetBridgeObject(&window_, dialogs_, channel));
+    auto* bridge = new SpreadsheetBridgeObject(&window_, dialogs_, channel);
+    channel->registerObject(QStringLiteral("bridge"), bridge);
     page->setWebChannel(channel);
     page->scripts().insert(script(QStringLiteral("qwebchannel"), webChannelSource()));
     page->scripts().insert(script(QStringLiteral("bridge"), QString::fromUtf8(bridgeSource)));
@@ -146,6 +218,7 @@ void SpreadsheetState::buildBody(QWidget* body) {
         script(QStringLiteral("language"), SpreadsheetBridge::languageScript(Localization::interfaceLanguage(
                                                &window_.windows().platformServices().defaults))));
     view->setPage(page);
+    pages.adopt(page, view, bridge);
     body->layout()->addWidget(view);
     tableWeb_ = view;
 

@@ -1,10 +1,13 @@
 #pragma once
 // The spreadsheet mode: the bundle's spreadsheet page in a web view with its script bridge.
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QWebEngineView>
 
+class QEventLoop;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace tovrika {
@@ -25,9 +28,48 @@ public:
                             QObject* parent = nullptr);
     Q_INVOKABLE void postMessage(const QVariant& message);
 
+Q_SIGNALS:
+    // The page has ended in order, as SpreadsheetPages asked it to.
+    void ended();
+
 private:
     QPointer<CalculatorWindowController> target_;
     ToolDialogs& dialogs_;
+};
+
+// Every spreadsheet page of the process and the profile they share. A page outlives its view until
+// it has ended in order: it keeps what it still has to keep and clears the mark it holds while it
+// shows a workbook it has not drawn yet. A page whose renderer went with the mark still there would
+// count as one that workbook stopped, and the next page would set the workbook aside.
+class SpreadsheetPages : public QObject {
+    Q_OBJECT
+public:
+    // Made at the first call as a child of the application, which it outlives only as long as
+    // the application's destruction takes; its pages go before the profile they use.
+    static SpreadsheetPages& instance();
+    ~SpreadsheetPages() override;
+
+    // The persistent profile every spreadsheet page shares, so the workbook the page keeps in it
+    // survives restarts.
+    QWebEngineProfile* profile() const { return profile_; }
+    // Takes `page`, whose bridge is `bridge`: it ends in order when `view` goes, and at quit.
+    void adopt(QWebEnginePage* page, QWebEngineView* view, SpreadsheetBridgeObject* bridge);
+    // How long a page whose view has gone may take to end; one that has not answered by then
+    // hangs and goes with its mark. Tests shorten it.
+    void setEndWait(int ms) { endWait_ = ms; }
+
+private:
+    enum class Phase { shown, ending, ended };
+    SpreadsheetPages();
+    void end(QWebEnginePage* page);
+    void hasEnded(QWebEnginePage* page);
+    // At quit every page ends, the program waiting a moment for them.
+    void endAll();
+
+    QWebEngineProfile* profile_ = nullptr;
+    QHash<QWebEnginePage*, Phase> phases_;
+    QEventLoop* quitting_ = nullptr;
+    int endWait_ = 60000;
 };
 
 // One window's spreadsheet state: the last page built, which outlives mode switches.
@@ -41,8 +83,6 @@ public:
     void buildBody(QWidget* body);
     void handleMessage(const QVariant& message);
     QWebEngineView* tableWeb() const { return tableWeb_; }
-    // The persistent profile every spreadsheet page shares, so its stored cells survive restarts.
-    static QWebEngineProfile* profile();
 
 private:
     // Hidden until the page's renderer ends; then it stands in for the view and offers to reload.

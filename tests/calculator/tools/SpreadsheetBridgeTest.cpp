@@ -56,6 +56,21 @@ TEST(SpreadsheetBridge, MalformedMessagesAreDropped) {
     EXPECT_EQ(ok->data, QByteArray("abcdef"));
 }
 
+// A page the application asked to end says it has: the mode lets it go, and no panel opens.
+TEST(SpreadsheetBridge, AnEndedPageAsksForNoPanel) {
+    const QVariantMap ended{{QStringLiteral("action"), QStringLiteral("ended")}};
+    const auto request = SpreadsheetBridge::parse(ended);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->action, SpreadsheetRequest::Action::ended);
+    int asked = 0;
+    SpreadsheetBridge bridge;
+    bridge.chooseSavePath = [&](const QString&) { return ++asked, QString(); };
+    bridge.chooseOpenPath = [&] { return ++asked, QString(); };
+    bridge.runScript = [&](const QString&) { return ++asked, true; };
+    bridge.handle(ended);
+    EXPECT_EQ(asked, 0);
+}
+
 TEST(SpreadsheetBridge, SaveWritesTheBytesOrSaysWhyNot) {
     QTemporaryDir dir;
     SpreadsheetBridge bridge;

@@ -1,6 +1,7 @@
 // The spreadsheet page in a real web view on the X display, driven by the probe program: it loads
 // offline from the bundle, reads the language, follows the skin, and a workbook made outside the
 // page survives open and save in both formats.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -480,17 +481,18 @@ TEST(SpreadsheetPage, LargeWorkbooksAreRefusedAndManyRangesStayBounded) {
 // page starts empty, and the copy can be saved. It does so also when the page ends while a workbook
 // shown just before is still being drawn: the end of that drawing does not clear the later mark.
 // Another window's page that starts, shows and draws a workbook meanwhile neither sets this one
-// aside nor takes its mark, and what it shows is not set aside.
+// aside nor takes its mark, and what it shows is not set aside. The page stops before it has kept
+// the workbook, so the other window's page starts with what was kept before: nothing.
 TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
     struct Case {
         const char* when;
-        const char* dataAfterRestart; // the stored cells a new page shows
+        const char* dataAfterRestart; // the kept cells a new page shows
         const char* otherAtStart;     // what the other window's page shows at its start
     };
     const Case cases[] = {
         {"loaded", "[]", nullptr},
         {"earlier-draw", "[]", nullptr},
-        {"other-window", R"([["c","3"]])", R"([["a","1"],["b","=B1*2"]])"},
+        {"other-window", R"([["c","3"]])", "[]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
@@ -517,6 +519,220 @@ TEST(SpreadsheetPage, AWorkbookThatStoppedThePageIsSetAside) {
         EXPECT_EQ(seen.value("asideButtonAfterRestart"), QStringLiteral("false"));
         EXPECT_EQ(seen.value("dataAfterRestart"), QString::fromUtf8(c.dataAfterRestart));
     }
+}
+
+// The workbook as the probe prints it: compact JSON, or for a long one its length and SHA-256.
+QString cellsLine(const QList<QStringList>& rows) {
+    const QByteArray text = json(rows).toUtf8();
+    if (text.size() <= 2000) return QString::fromUtf8(text);
+    return QString::number(text.size()) + QLatin1Char(':') +
+           QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
+// A CSV of exactly 8 MiB: 1,000 rows of a number and a text of `fill`, the last text as long as
+// the limit leaves; `rows` gets its cells.
+QByteArray limitCsv(char fill, QList<QStringList>& rows) {
+    constexpr qint64 limit = 8 * 1024 * 1024;
+    QByteArray csv;
+    for (int y = 0; y < 1000; ++y) {
+        const QByteArray number = QByteArray::number(y) + ',';
+        const QByteArray text(y < 999 ? 8000 : limit - csv.size() - number.size() - 1, fill);
+        csv += number + text + '\n';
+        rows.append({QString::number(y), QString::fromLatin1(text)});
+    }
+    return csv;
+}
+
+// The page kept its workbook in its local storage, which holds about 5 M characters: a CSV of
+// exactly 8 MiB opened and saved, yet the next start showed the workbook kept before it, without
+// a word. A workbook at the limit comes back whole after a restart, also one whose cells take six
+// times their bytes as text (control characters).
+TEST(SpreadsheetPage, AWorkbookAtTheFileLimitIsKeptAcrossARestart) {
+    const struct {
+        const char* file;
+        char fill;
+    } cases[] = {{"letters.csv", 'x'}, {"controls.csv", '\x01'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QList<QStringList> rows;
+        const QByteArray csv = limitCsv(c.fill, rows);
+        ASSERT_EQ(csv.size(), 8 * 1024 * 1024);
+        const QString file = writeFile(dir, QString::fromLatin1(c.file), csv);
+        const QMap<QString, QString> first =
+            probe({QStringLiteral("--restart"), QStringLiteral("--open"), file}, data);
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_EQ(first.value("status"), QStringLiteral("Opened .csv"));
+        EXPECT_EQ(first.value("shownCells"), cellsLine(rows));
+        EXPECT_EQ(first.value("shownGrid"), QStringLiteral("1000x10"));
+
+        const QMap<QString, QString> next = probe({QStringLiteral("--restart")}, data);
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_EQ(next.value("startStatus"), QString());
+        EXPECT_EQ(next.value("startCells"), cellsLine(rows));
+        EXPECT_EQ(next.value("startGrid"), QStringLiteral("1000x10"));
+    }
+}
+
+// Adding and deleting rows and columns, moving a row, sorting, and undo and redo changed the grid
+// without keeping it, so a new page showed the workbook as it was before. After each change a new page
+// shows the cells and the grid's size as the user last saw them, and so does the next run.
+TEST(SpreadsheetPage, EveryChangeOfAWorkbooksShapeIsKept) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,2\nc,3\n");
+    const QString grid = QStringLiteral("document.getElementById('grid').jexcel");
+    const QString click = QStringLiteral("document.getElementById('%1').click()");
+    const QStringList a{"a", "1"}, b{"b", "2"}, c{"c", "3"};
+    const struct {
+        QString script;
+        QList<QStringList> cells;
+        const char* grid; // rows x columns
+    } steps[] = {
+        {click.arg(QStringLiteral("addRow")), {a, b, c}, "31x10"},
+        {click.arg(QStringLiteral("addColumn")), {a, b, c}, "31x11"},
+        {grid + QStringLiteral(".insertRow(1, 0, true)"), {{}, a, b, c}, "32x11"},
+        {grid + QStringLiteral(".deleteRow(0, 1)"), {a, b, c}, "31x11"},
+        {grid + QStringLiteral(".insertColumn(1, 0, true)"),
+         {{"", "a", "1"}, {"", "b", "2"}, {"", "c", "3"}},
+         "31x12"},
+        {grid + QStringLiteral(".deleteColumn(0, 1)"), {a, b, c}, "31x11"},
+        {grid + QStringLiteral(".moveRow(0, 2)"), {b, c, a}, "31x11"},
+        // Sorted by column A, as a double click on its title does.
+        {grid + QStringLiteral(".orderBy(0, 0)"), {a, b, c}, "31x11"},
+        // An edit undone: the cell is back as it was.
+        {QStringLiteral("window.spreadsheetSetCell(0, 0, 'z'); %1.undo()").arg(grid), {a, b, c}, "31x11"},
+        // A deleted row brought back by undo, then deleted again by redo.
+        {grid + QStringLiteral(".deleteRow(0, 1); ") + grid + QStringLiteral(".undo()"), {a, b, c}, "31x11"},
+        {grid + QStringLiteral(".deleteRow(0, 1); ") + grid + QStringLiteral(".undo(); ") + grid +
+             QStringLiteral(".redo()"),
+         {b, c},
+         "30x11"},
+    };
+    QStringList args{QStringLiteral("--shape"), book};
+    for (const auto& step : steps)
+        args << QStringLiteral("--step") << step.script;
+    const QMap<QString, QString> seen = probe(args, data);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("status"), QStringLiteral("Opened .csv"));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].script.toStdString());
+        const auto key = [&](const char* page, const char* what) {
+            return QStringLiteral("%1%2%3").arg(QLatin1String(page)).arg(i).arg(QLatin1String(what));
+        };
+        EXPECT_EQ(seen.value(key("shown", "Cells")), json(steps[i].cells));
+        EXPECT_EQ(seen.value(key("shown", "Grid")), QString::fromLatin1(steps[i].grid));
+        EXPECT_EQ(seen.value(key("kept", "Cells")), json(steps[i].cells));
+        EXPECT_EQ(seen.value(key("kept", "Grid")), QString::fromLatin1(steps[i].grid));
+        EXPECT_EQ(seen.value(key("kept", "Status")), QString());
+    }
+    const QMap<QString, QString> next = probe({QStringLiteral("--restart")}, data);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(next.value("startCells"), json(std::rbegin(steps)->cells));
+    EXPECT_EQ(next.value("startGrid"), QString::fromLatin1(std::rbegin(steps)->grid));
+}
+
+// A page replaced or closed before it had drawn its workbook (a mode switch at once after opening,
+// or a page started in a hidden window that then switches modes, is closed or quits) left the mark
+// of a page that workbook stopped: the next page set the workbook aside and started empty. Such a
+// page ends in order and the next one shows the workbook; one that stops answering still has its
+// workbook set aside.
+TEST(SpreadsheetPage, APageEndedBeforeItDrewItsWorkbookKeepsIt) {
+    const QString setAside =
+        QStringLiteral("The last workbook stopped the page, so it was set aside and the page starts empty");
+    const QList<QStringList> cells = {{"a", "1"}, {"b", "=B1*2"}};
+    const struct {
+        const char* when;
+        bool setAside;
+    } cases[] = {{"visible", false}, {"hidden", false}, {"closed", false}, {"quit", false}, {"hung", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\nb,=B1*2\n");
+        const QString when = QString::fromLatin1(c.when);
+        const QMap<QString, QString> seen =
+            probe({QStringLiteral("--replace-early"), book, QStringLiteral("--when"), when,
+                   QStringLiteral("--end-wait"), QStringLiteral("2000")},
+                  data);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.value("status"), QStringLiteral("Opened .csv"));
+        // The page the window hides has not drawn what it shows.
+        if (when == QLatin1String("hidden") || when == QLatin1String("closed") ||
+            when == QLatin1String("quit")) {
+            EXPECT_EQ(seen.value("markBefore"), QStringLiteral("drawing"));
+        }
+        QMap<QString, QString> next = seen;
+        QString key = QStringLiteral("next");
+        if (when == QLatin1String("quit")) {
+            next = probe({QStringLiteral("--restart")}, data);
+            ASSERT_FALSE(next.isEmpty());
+            key = QStringLiteral("start");
+        }
+        EXPECT_EQ(next.value(key + QLatin1String("Status")), c.setAside ? setAside : QString());
+        EXPECT_EQ(next.value(key + QLatin1String("Cells")), c.setAside ? QStringLiteral("[]") : json(cells));
+        // Nor does a page started once the ended one is gone find a mark it left.
+        if (when != QLatin1String("quit")) {
+            EXPECT_EQ(next.value("afterStatus"), QString());
+            EXPECT_EQ(next.value("afterCells"), c.setAside ? QStringLiteral("[]") : json(cells));
+        }
+    }
+}
+
+// Earlier pages kept the workbook and the copy set aside in local storage: the first start after
+// finds them there, keeps them in the page's database instead and leaves nothing behind, so the
+// start after that still shows them.
+TEST(SpreadsheetPage, WhatAnEarlierPageKeptComesBack) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QList<QStringList> cells = {{"kept", "1"}, {"", "=B1*2"}};
+    // The cells' JSON holds no quote of its own.
+    const QString seed =
+        QStringLiteral("localStorage.setItem('tovrika.spreadsheet.cells', '%1');"
+                       "localStorage.setItem('tovrika.spreadsheet.setAside', '[[\"aside\"]]'); 'ok'")
+            .arg(json(cells));
+    const QString oldKeys =
+        QStringLiteral("String(Object.keys(localStorage).filter(function (key) {"
+                       " return /^tovrika\\.spreadsheet\\.(cells|setAside)$/.test(key); }).length)");
+    const QMap<QString, QString> before =
+        probe({QStringLiteral("--restart"), QStringLiteral("--script"), seed}, data);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.value("script"), QStringLiteral("ok"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const QMap<QString, QString> seen =
+            probe({QStringLiteral("--restart"), QStringLiteral("--script"), oldKeys}, data);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.value("startCells"), json(cells));
+        EXPECT_EQ(seen.value("startStatus"), QString());
+        EXPECT_EQ(seen.value("startAside"), QStringLiteral("true"));
+        EXPECT_EQ(seen.value("script"), QStringLiteral("0"));
+    }
+}
+
+// A page whose database cannot be opened (here a file stands where its folder goes) still opens
+// workbooks, and says at its start and after each one that they will not be there after a restart.
+TEST(SpreadsheetPage, APageThatCannotKeepItsWorkbookSaysSo) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    // The probe's own data folder, named after it.
+    const QString folder = QStringLiteral("data/%1/spreadsheet")
+                               .arg(QFileInfo(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE)).fileName());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    writeFile(dir, folder + QStringLiteral("/IndexedDB"), "not a folder");
+    const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\n");
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--restart"), QStringLiteral("--open"), book}, data);
+    ASSERT_FALSE(seen.isEmpty());
+    for (const char* key : {"startStatus", "shownStatus"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(
+            seen.value(key).startsWith(QStringLiteral("The workbook could not be kept for the next start (")))
+            << seen.value(key).toStdString();
+        EXPECT_TRUE(seen.value(key).endsWith(QStringLiteral("); save it to a file to keep it")));
+    }
+    EXPECT_EQ(seen.value("shownCells"), QStringLiteral(R"([["a","1"]])"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "ui/MainMenu.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -38,12 +39,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace tovrika;
@@ -269,20 +274,25 @@ int stopWhileShowing(CalculatorWindows& windows, CalculatorWindowController* c, 
     QObject::connect(view, &QWebEngineView::titleChanged, &busy, [&](const QString& title) {
         if (title == QLatin1String("busy")) busy.quit();
     });
-    // The page shows the workbook, then stays busy until it is ended, before it can draw it. The
-    // title that says so may not leave a page this busy, so the deadline below ends it as well.
-    const QString stop =
-        QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
-                       "setTimeout(function () { document.title = 'busy'; for (;;) {} }, 0);")
-            .arg(QString::fromLatin1(file.readAll().toBase64()));
+    // The page shows the workbook, then stays busy until it is ended, before it can keep or draw
+    // it. The title that says so may not leave a page this busy, so the deadline below ends it as
+    // well.
+    const QString base64 = QString::fromLatin1(file.readAll().toBase64());
+    const QString stop = QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
+                                        "Promise.resolve().then(function () {"
+                                        " document.title = 'busy'; for (;;) {} });")
+                             .arg(base64);
     if (when == QLatin1String("earlier-draw"))
-        // The earlier workbook's frame is asked for first, so it is drawn just before this one comes.
-        js(view, QStringLiteral("window.loadWorkbookBase64(btoa('x,0\\n'), 'csv');"
+        // The earlier workbook's frame is asked for first, so it is drawn just before this one
+        // comes. It is the same workbook, so what is kept when the page stops is that workbook
+        // whether or not keeping the earlier one has ended by then.
+        js(view, QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
                                 "Promise.resolve().then(function () {"
-                                " requestAnimationFrame(function () { %1 }); }); 'ok'")
-                     .arg(stop));
+                                " requestAnimationFrame(function () { %2 }); }); 'ok'")
+                     .arg(base64, stop));
     else
-        js(view, stop + QStringLiteral(" 'ok'"));
+        // No answer comes: the page is busy before it would send one.
+        view->page()->runJavaScript(stop);
     QTimer::singleShot(10000, &busy, &QEventLoop::quit);
     busy.exec();
     CalculatorWindowController* other = nullptr;
@@ -523,6 +533,190 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     return 0;
 }
 
+// The workbook as one short line: its cells as compact JSON, or for a long one the JSON's length
+// and SHA-256, so a workbook of megabytes compares without filling the output. The test makes the
+// same line from the cells it expects.
+QString cellsLine(const QString& pageJson) {
+    const QByteArray json = QJsonDocument::fromJson(pageJson.toUtf8()).toJson(QJsonDocument::Compact);
+    if (json.size() <= 2000) return QString::fromUtf8(json);
+    return QString::number(json.size()) + QLatin1Char(':') +
+           QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex());
+}
+
+// Prints what the page shows, under `key` and a suffix: its workbook's cells (as cellsLine), the
+// grid's rows by columns, the status, and whether it offers a copy set aside.
+void sayShown(QWebEngineView* view, const QString& key) {
+    const auto line = [&](const char* what, const QString& value) {
+        say(qPrintable(key + QLatin1String(what)), value);
+    };
+    line("Cells", cellsLine(js(view, dataScript).toString()));
+    line("Grid", js(view, QStringLiteral("document.querySelectorAll('#grid tbody tr').length + 'x' +"
+                                         " document.querySelectorAll('#grid thead td[data-x]').length"))
+                     .toString());
+    line("Status", js(view, statusText).toString());
+    line("Aside",
+         js(view, QStringLiteral("String(!document.getElementById('saveAside').hidden)")).toString());
+}
+
+// Ends the program as it quits: through its event loop, with its windows still open.
+void quitThroughTheLoop(QApplication& app) {
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+}
+
+// One run of the program (with --restart): prints what the page starts with once it has drawn it;
+// with --script, what that script gives in the page then; with --open, opens that file through the
+// panel and prints the status and what the page shows once drawn. Then quits. With `shots`, saves a
+// picture of the window after the script and after opening.
+int restartRun(QApplication& app, CalculatorWindowController* c, ToolDialogs& dialogs, const QString& script,
+               const QString& open, const QString& shots) {
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    sayShown(view, QStringLiteral("start"));
+    const auto shot = [&](const char* name) {
+        if (shots.isEmpty()) return;
+        spin(1500); // the page's next frames
+        c->window()->grab().save(QDir(shots).filePath(QLatin1String(name)));
+    };
+    if (!script.isEmpty()) {
+        say("script", js(view, script).toString());
+        shot("table-script.png");
+    }
+    if (!open.isEmpty()) {
+        say("status", openThroughPanel(view, dialogs, open));
+        waitFor(view, showingMark, QStringLiteral("drawing"), 240000);
+        sayShown(view, QStringLiteral("shown"));
+        shot("table-opened.png");
+    }
+    quitThroughTheLoop(app);
+    return 0;
+}
+
+// Opens `workbook` (with --shape), then runs each of `steps` in the page (the grid's own
+// operations, as its menu, keys and the toolbar run them) and prints what the page shows after it
+// and what a new page starts with, once each has drawn.
+int shape(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& workbook,
+          const QStringList& steps) {
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("status", openThroughPanel(view, dialogs, workbook));
+    for (int i = 0; i < steps.size(); ++i) {
+        waitFor(view, showingMark, QStringLiteral("drawing"));
+        js(view, steps[i] + QStringLiteral("; 'ok'"));
+        sayShown(view, QStringLiteral("shown%1").arg(i));
+        view = newPage(c, dialogs);
+        if (!view) return 2;
+        waitFor(view, showingMark, QStringLiteral("drawing"));
+        sayShown(view, QStringLiteral("kept%1").arg(i));
+    }
+    return 0;
+}
+
+// Waits until `object` is gone, at most `ms`; false when it is still there.
+bool waitUntilGone(QObject* object, int ms) {
+    QPointer<QObject> watched(object);
+    if (!watched) return true;
+    QEventLoop loop;
+    QObject::connect(object, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !watched;
+}
+
+// Waits until the process `pid` has ended, at most `ms`; false when it has not.
+bool waitForProcessEnd(qint64 pid, int ms) {
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0) return errno == ESRCH;
+    pollfd ended{fd, POLLIN, 0};
+    if (::poll(&ended, 1, 0) == 0) {
+        QSocketNotifier notifier(fd, QSocketNotifier::Read);
+        QEventLoop loop;
+        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const bool gone = ::poll(&ended, 1, 0) > 0;
+    ::close(fd);
+    return gone;
+}
+
+// Opens `workbook` (with --replace-early) and lets the page draw it. Then a page shows it and ends
+// before it has drawn it (--when): "visible" opens it again and switches modes at once, three
+// times; "hidden" starts a new page in the hidden window, then switches modes; "closed" starts one
+// in the hidden window, then closes the window; "quit" starts one in the hidden window, then quits;
+// "hung" opens it in a page that never answers again, then switches modes once that page is gone.
+// Prints whether the ended page still had to draw and what the next page starts with; then, once
+// every ended page is gone, what the page after it starts with. After "quit" the next run tells.
+int replaceEarly(QApplication& app, CalculatorWindows& windows, QPointer<CalculatorWindowController>& c,
+                 ToolDialogs& dialogs, const QString& workbook, const QString& when) {
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("status", openThroughPanel(view, dialogs, workbook));
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    QList<QPointer<QWebEnginePage>> ended;
+    if (when == QLatin1String("visible")) {
+        for (int i = 0; i < 3; ++i) {
+            js(view, statusText + QStringLiteral(" = ''"));
+            openThroughPanel(view, dialogs, workbook);
+            ended << view->page();
+            if (!(view = newPage(c, dialogs))) return 2;
+        }
+    } else if (when == QLatin1String("hung")) {
+        QFile file(workbook);
+        if (!file.open(QIODevice::ReadOnly)) return 3;
+        // No answer comes: the page is busy before it would send one.
+        view->page()->runJavaScript(QStringLiteral("window.loadWorkbookBase64('%1', 'csv');"
+                                                   "Promise.resolve().then(function () { for (;;) {} });")
+                                        .arg(QString::fromLatin1(file.readAll().toBase64())));
+        QPointer<QWebEnginePage> hung(view->page());
+        const qint64 pid = hung->renderProcessPid();
+        c->showMode(CalcMode::matrix);
+        // The page is ended once it has not answered in time; its renderer, and the lock of its
+        // mark, go a moment later.
+        if (!waitUntilGone(hung, 120000) || !waitForProcessEnd(pid, 60000)) return 4;
+        if (!(view = newPage(c, dialogs))) return 2;
+    } else {
+        c->window()->hide();
+        if (!(view = newPage(c, dialogs))) return 2;
+        say("markBefore", js(view, showingMark).toString());
+        ended << view->page();
+        if (when == QLatin1String("quit")) {
+            quitThroughTheLoop(app);
+            return 0;
+        }
+        if (when == QLatin1String("closed")) {
+            c->window()->close();
+            if (!waitUntilGone(c, 60000)) return 5;
+            c = windows.openNew();
+            c->window()->resize(900, 640);
+            c->showMode(CalcMode::table);
+            view = SpreadsheetState::of(*c, dialogs).tableWeb();
+            if (!view) return 2;
+            waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+        } else {
+            c->showMode(CalcMode::matrix);
+            c->window()->show();
+            if (!(view = newPage(c, dialogs))) return 2;
+        }
+    }
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    sayShown(view, QStringLiteral("next"));
+    // A mark the ended page left while it still ran would be taken by a page that starts after.
+    for (const QPointer<QWebEnginePage>& page : ended)
+        if (!waitUntilGone(page, 120000)) return 6;
+    if (!(view = newPage(c, dialogs))) return 2;
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    sayShown(view, QStringLiteral("after"));
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -551,6 +745,9 @@ int run(int argc, char** argv) {
     dialogs.openFile = [&](QWidget*, const QString&) { return openPath; };
     dialogs.saveFile = [&](QWidget*, const QString&) { return savePath; };
     dialogs.warn = [&](QWidget*, const QString& m) { warned = m; };
+
+    // How long a page may take to end before it counts as hung.
+    if (!arg("--end-wait").isEmpty()) SpreadsheetPages::instance().setEndWait(arg("--end-wait").toInt());
 
     MainMenu mainMenu;
     CalculatorWindows calculatorWindows(test::calculatorServices(mainMenu), settings, modes);
@@ -591,6 +788,31 @@ int run(int argc, char** argv) {
         const int code = stopWhileShowing(calculatorWindows, c, dialogs, arg("--stop-while-showing"),
                                           arg("--when"), out, shots);
         c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--restart"))) {
+        QPointer<CalculatorWindowController> window(c);
+        const int code = restartRun(app, c, dialogs, arg("--script"), arg("--open"), shots);
+        // Quitting may have taken the window.
+        if (window) window->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--shape"))) {
+        QStringList steps;
+        for (int i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == QLatin1String("--step")) steps << args[i + 1];
+        const int code = shape(c, dialogs, arg("--shape"), steps);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--replace-early"))) {
+        QPointer<CalculatorWindowController> window(c);
+        const int code =
+            replaceEarly(app, calculatorWindows, window, dialogs, arg("--replace-early"), arg("--when"));
+        if (window) window->window()->close();
         spin(200);
         return code;
     }
