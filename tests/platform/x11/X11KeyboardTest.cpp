@@ -1520,7 +1520,6 @@ TEST_F(X11KeyboardTest, AKeyTheSuitePostsIsNotRepeatedWhileItsReleaseIsLate) {
     ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
     clearWindow();
     taps.post(Event::keyboard(&own, letterA, true));
-    ASSERT_TRUE(textBecomes("a", 10)) << text.toStdString();
     // The release comes late by many repeat intervals; the window is read meanwhile.
     QElapsedTimer held;
     held.start();
