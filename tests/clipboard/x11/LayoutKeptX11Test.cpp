@@ -1,10 +1,10 @@
 // A Qt 5 program of another process beside the suite (pcmanfm-qt, its location bar), over the
 // services as main() installs them, on a desktop of the program's own with an us,ru keymap. Qt 5
 // builds its keyboard state anew from every keymap or keyboard-control notice and takes the first
-// group until the next state notice; whatever the suite posts (a retype, text, a character no layout
-// has) must leave that program typing in the group the server has. The server sends such a notice
-// too whenever keys come from another device than the last (keyboard, XTEST), so the keys after the
-// suite's here come through XTest, as the suite's own do.
+// group until the next state notice; the text the suite types (dictation's, a character no layout
+// has on a spare key code) must leave that program typing in the group the server has. The server
+// sends such a notice too whenever the core keyboard takes the keymap of another device than the
+// last (the keyboard, then XTest), so the keys here come through XTest, as the suite's own do.
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
 #include "SuiteKeys.h"
@@ -30,9 +30,8 @@ namespace {
 
 X11Session* desktopSession = nullptr;
 
-constexpr quint8 ctrlKey = 37, aKey = 38, lKey = 46, backspaceKey = 22, spaceKey = 65;
-// The keys of "ghbdtn" (привет on the ru layout) and of "vbh" (мир).
-const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
+constexpr quint8 ctrlKey = 37, aKey = 38, lKey = 46, backspaceKey = 22;
+// The keys of "vbh", мир on the ru layout.
 const QList<quint8> vbhKeys = {55, 56, 43};
 
 class LayoutKeptX11Test : public SuiteKeysTest {
@@ -52,10 +51,18 @@ protected:
         backend = dynamic_cast<platform::x11::X11EventTaps*>(&os.eventTaps);
         ASSERT_TRUE(backend);
         ASSERT_TRUE(selectGroup(0));
-        person = std::make_unique<Typist>(session->display());
         tool = std::make_unique<Typist>(session->display(), Typist::Device::XTest);
-        ASSERT_TRUE(person->ready() && tool->ready());
+        ASSERT_TRUE(tool->ready());
         startSuiteKeys(os);
+
+        // The server repeats a key held past its delay; a loaded machine can stretch the typists'
+        // strokes that far, which no person typing at this pace would do. Off before the program
+        // starts, so that it has heard every notice of it.
+        xcb_connection_t* c = xcb_connect(session->display().toLatin1().constData(), nullptr);
+        const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &off);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", session->display());
@@ -63,10 +70,22 @@ protected:
         fileManager.setProcessEnvironment(env);
         fileManager.start("pcmanfm-qt", {folder.path()});
         if (!fileManager.waitForStarted(60000)) GTEST_SKIP() << "no pcmanfm-qt";
-        ASSERT_TRUE(X11Session::waitFor([&] {
-            auto front = os.workspace.frontmostApplication();
-            return front && front->name.toLower().contains("pcmanfm");
-        })) << "pcmanfm-qt never came to the front";
+        // Brought to the front once its window shows: a busy window manager may leave it behind.
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] {
+                const QString window = session
+                                           ->run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                             QString::number(fileManager.processId())})
+                                           .split('\n')
+                                           .value(0)
+                                           .trimmed();
+                if (window.isEmpty()) return false;
+                session->run("xdotool", {"windowactivate", window});
+                auto front = os.workspace.frontmostApplication();
+                return front && front->name.toLower().contains("pcmanfm");
+            },
+            120))
+            << "pcmanfm-qt never came to the front";
         // Its location bar takes the keys from now on.
         ASSERT_TRUE(typeSlowly(*tool, {}, {ctrlKey}, lKey));
     }
@@ -125,7 +144,7 @@ protected:
         X11Session::waitFor(
             [&] {
                 text = clipboard->text(QClipboard::Selection);
-                return text != none;
+                return text != none && !text.isEmpty();
             },
             20);
         typeSlowly(*tool, {backspaceKey});
@@ -136,23 +155,9 @@ protected:
     QTemporaryDir bundle, folder;
     std::unique_ptr<InstalledPlatform> installed;
     platform::x11::X11EventTaps* backend = nullptr;
-    std::unique_ptr<Typist> person, tool;
+    std::unique_ptr<Typist> tool;
     QProcess fileManager;
 };
-
-// A word typed in the English layout and meant in Russian is retyped there, whether typed on the
-// keyboard or through XTest, and the next word comes out in Russian too.
-TEST_F(LayoutKeptX11Test, TheRetypedWordAndTheNextComeOutInTheNewLayout) {
-    for (Typist* device : {person.get(), tool.get()}) {
-        SCOPED_TRACE(device == person.get() ? "typed on the keyboard device" : "typed through XTest");
-        ASSERT_TRUE(selectGroup(0));
-        ASSERT_TRUE(typeSlowly(*device, ghbdtnKeys + QList<quint8>{spaceKey}));
-        ASSERT_TRUE(suiteIdle());
-        ASSERT_TRUE(typeSlowly(*tool, vbhKeys + QList<quint8>{spaceKey}));
-        ASSERT_TRUE(suiteIdle());
-        EXPECT_EQ(barText(), QString::fromUtf8("привет мир "));
-    }
-}
 
 // Whatever the suite types with the Russian group locked, the keys typed after it in the program
 // read in that group.

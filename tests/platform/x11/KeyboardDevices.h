@@ -20,10 +20,8 @@ namespace tovrika::test {
 
 // A person at the server's own keyboard device (not the XTEST one our posts use): each key is
 // pressed and released at its time from a thread of its own, so keys overlap as in fast typing.
-// The same keys can come from the XTEST device instead: as they are, as an on-screen keyboard or a
-// remote-desktop server types them, or each press in the first group, locked around it while the
-// server is held, as an input tool types key codes. (xdotool reads the group, then locks and posts:
-// a layout switch between its read and its key makes the key go out in the new group.)
+// The same keys can come from the XTEST device instead, with no group locked around them, as an
+// on-screen keyboard or a remote-desktop server types them.
 class Typist {
 public:
     struct Stroke {
@@ -31,15 +29,13 @@ public:
         quint8 keycode;
         bool down;
     };
-    enum class Device { Keyboard, XTest, XTestInFirstGroup };
+    enum class Device { Keyboard, XTest };
     explicit Typist(const QString& display, Device device = Device::Keyboard) {
         c_ = xcb_connect(display.toLatin1().constData(), nullptr);
         if (xcb_connection_has_error(c_)) return;
         if (device != Device::Keyboard) {
             press_ = XCB_KEY_PRESS;
             release_ = XCB_KEY_RELEASE;
-            firstGroup_ = device == Device::XTestInFirstGroup;
-            if (firstGroup_) free(xcb_xkb_use_extension_reply(c_, xcb_xkb_use_extension(c_, 1, 0), nullptr));
             ready_ = true;
             return;
         }
@@ -68,22 +64,7 @@ public:
     }
     bool ready() const { return ready_; }
     void send(quint8 keycode, bool down) {
-        int group = 0;
-        if (firstGroup_ && down) {
-            xcb_grab_server(c_);
-            if (auto* state =
-                    xcb_xkb_get_state_reply(c_, xcb_xkb_get_state(c_, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
-                group = state->lockedGroup;
-                free(state);
-            }
-            if (group != 0) xcb_xkb_latch_lock_state(c_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
-        }
         xcb_test_fake_input(c_, down ? press_ : release_, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, device_);
-        if (firstGroup_ && down) {
-            if (group != 0)
-                xcb_xkb_latch_lock_state(c_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
-            xcb_ungrab_server(c_);
-        }
         xcb_flush(c_);
     }
     // Types the strokes on the thread; done() turns true after the last.
@@ -119,7 +100,6 @@ public:
 private:
     xcb_connection_t* c_ = nullptr;
     quint8 press_ = 0, release_ = 0, device_ = 0; // device 0: the XTEST device
-    bool firstGroup_ = false;
     bool ready_ = false;
     std::thread thread_;
     std::atomic<bool> done_{true};
