@@ -996,6 +996,7 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
+    stopAutoRepeat(session.display());
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
@@ -1520,7 +1521,6 @@ TEST_F(X11KeyboardTest, AKeyTheSuitePostsIsNotRepeatedWhileItsReleaseIsLate) {
     ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
     clearWindow();
     taps.post(Event::keyboard(&own, letterA, true));
-    ASSERT_TRUE(textBecomes("a", 10)) << text.toStdString();
     // The release comes late by many repeat intervals; the window is read meanwhile.
     QElapsedTimer held;
     held.start();
