@@ -120,6 +120,17 @@ inline QStringList xdotoolStrokes(const std::vector<Typist::Stroke>& strokes) {
     return args;
 }
 
+// The server repeats a key held past its delay; a loaded machine can stretch a stroke's hold that far
+// (xdotool or the typist's thread sleeping late), which no person typing at this pace would do. For
+// the test's own server only.
+inline void setAutoRepeat(const QString& display, bool on) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &mode);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
 // The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.
 inline quint8 lockedModifiers(const QString& display) {
     xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
