@@ -993,7 +993,7 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    stopAutoRepeat(session.display());
+    test::setAutoRepeat(session.display(), false);
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
