@@ -13,7 +13,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <initializer_list>
+#include <vector>
 
 using namespace tovrika;
 using namespace tovrika::platform;
@@ -71,6 +71,10 @@ const quint16 kHello[] = {4, 14, 37, 37, 31};    // hello, scored and kept
 // "ok, z " then gjyzk: the letter after the English word waits for the word after it, which goes
 // to Russian and takes it along.
 const quint16 kGjyzk[] = {5, 38, 16, 6, 40};
+// "ok, f z b yt " then pyf.: four short words wait for the word after them and go with it.
+const quint16 kPyf[] = {35, 16, 3, 47};
+// "code " then lf ended by Return: a short word held at the end of a line.
+const quint16 kLf[] = {37, 3};
 
 void BM_LetterKey(benchmark::State& state) {
     World world;
@@ -91,11 +95,11 @@ BENCHMARK(BM_LetterKey);
 
 template <std::size_t N>
 void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists,
-             std::initializer_list<quint16> before = {}) {
+             const std::vector<quint16>& before = {}, quint16 endKey = KeyCode::Space) {
     World world(userLists);
     AutoSwitcher switcher(world.settings, *world.sim.scheduler, world.synthesizer, world.sources.get(),
                           services().find<Sounds>());
-    const Event space = keyDown(KeyCode::Space);
+    const Event end = keyDown(endKey);
     for (auto _ : state) {
         state.PauseTiming();
         world.drain();
@@ -104,7 +108,7 @@ void wordEnd(benchmark::State& state, const quint16 (&keys)[N], bool userLists,
         for (quint16 k : keys)
             switcher.handleKeyDown(keyDown(k), k, 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(switcher.handleKeyDown(space, KeyCode::Space, 0));
+        benchmark::DoNotOptimize(switcher.handleKeyDown(end, endKey, 0));
     }
 }
 
@@ -120,10 +124,29 @@ void BM_WordEndSwitchedWithUserLists(benchmark::State& state) {
 void BM_WordEndSwitchedWithShortWordBefore(benchmark::State& state) {
     wordEnd(state, kGjyzk, false, {31, 40, 43, KeyCode::Space, 6, KeyCode::Space}); // "ok, z "
 }
+void BM_WordEndSwitchedWithFourShortWordsBefore(benchmark::State& state) {
+    wordEnd(state, kPyf, false,
+            {31, 40, 43, KeyCode::Space, 3, KeyCode::Space, 6, KeyCode::Space, 11, KeyCode::Space, 16, 17,
+             KeyCode::Space}); // "ok, f z b yt "
+}
+// Forty: the word end costs no more per word held, since each joined the run when it was typed.
+void BM_WordEndSwitchedWithFortyShortWordsBefore(benchmark::State& state) {
+    std::vector<quint16> before{31, 40, 43, KeyCode::Space}; // "ok, "
+    for (int i = 0; i < 10; ++i)
+        before.insert(before.end(), {3, KeyCode::Space, 6, KeyCode::Space, 11, KeyCode::Space, 16, 17,
+                                     KeyCode::Space}); // "f z b yt "
+    wordEnd(state, kPyf, false, before);
+}
+void BM_WordEndReturnAfterHeldShortWord(benchmark::State& state) {
+    wordEnd(state, kLf, false, {8, 31, 2, 14, KeyCode::Space}, KeyCode::Return); // "code " lf
+}
 BENCHMARK(BM_WordEndSwitched);
 BENCHMARK(BM_WordEndKept);
 BENCHMARK(BM_WordEndSwitchedWithUserLists);
 BENCHMARK(BM_WordEndSwitchedWithShortWordBefore);
+BENCHMARK(BM_WordEndSwitchedWithFourShortWordsBefore);
+BENCHMARK(BM_WordEndSwitchedWithFortyShortWordsBefore);
+BENCHMARK(BM_WordEndReturnAfterHeldShortWord);
 
 } // namespace
 

@@ -114,8 +114,6 @@ constexpr quint64 kChordMask = EventFlags::Control | EventFlags::Option | EventF
 constexpr double kIdleTimeout = 3.0;
 constexpr double kLayoutSettlePause = 0.015;
 constexpr quint16 kDotKey = 47;
-// Short words kept Latin after English that can wait for the next word; a longer run is no Russian.
-constexpr std::size_t kMaxKeptShort = 3;
 const QString kPrefix = QStringLiteral("Tovrika autoswitch: ");
 const QChar dq = u'"';
 
@@ -231,6 +229,30 @@ QString logged(const QString& word) {
     return qEnvironmentVariableIntValue(AutoSwitcher::verboseLogVariable) == 1 ? word : QStringLiteral("***");
 }
 
+// The user's never list wins over everything; a word that is fine as typed stays.
+bool staysAsTyped(const QString& typed, const QString& alt, Bigrams::Language currentLang,
+                  const QSet<QString>& never, const QSet<QString>& forcedRussian,
+                  const QSet<QString>& forcedEnglish) {
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
+    if (switchwords::knownWords(currentLang).contains(typed)) return true;
+    if (currentLang == Bigrams::Language::english)
+        return switchwords::englishTechWords().contains(typed) || forcedEnglish.contains(typed);
+    return forcedRussian.contains(typed);
+}
+
+// The other layout's word scores clearly better by letter pairs (by half the gap with a hyphen).
+bool altScoresBetter(const QString& typed, const QString& alt, Bigrams::Language currentLang,
+                     Bigrams::Language altLang, double strictGap) {
+    const double typedScore = Bigrams::score(typed, currentLang);
+    const double altScore = Bigrams::score(alt, altLang);
+    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
+                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
+                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
+                  QString::asprintf("%.1f", gap) + ")");
+    return altScore - typedScore >= gap;
+}
+
 } // namespace
 
 using namespace switchwords;
@@ -272,6 +294,15 @@ AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, E
       sounds_(sounds), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
+void AutoSwitcher::WordsBefore::add(const QString& visibleWord, const QString& otherWord,
+                                    const QString& terminator, int keys) {
+    visible += visibleWord + terminator;
+    other += otherWord + terminator;
+    characters += characterCount(visibleWord) + characterCount(terminator);
+    ++words;
+    lastLetters = keys;
+}
+
 void AutoSwitcher::resetWord() {
     buffer_.clear();
     shiftedLetterCount_ = 0;
@@ -281,8 +312,8 @@ void AutoSwitcher::resetWord() {
 void AutoSwitcher::clearModes() {
     inSlashCommand_ = inFlagToken_ = inEmail_ = false;
     tokenIsName_ = previousKeptEnglish_ = previousEndedSentence_ = false;
-    shortSwitch_.reset();
-    keptShort_.clear();
+    shortSwitch_ = {};
+    keptShort_ = {};
 }
 
 QString AutoSwitcher::applyCase(const std::vector<char32_t>& chars) const {
@@ -437,10 +468,10 @@ std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
 
 // A word end: a token's flip, else the decision, else the file extension.
 bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layouts& l) {
-    if (buffer_.empty()) return false;
+    if (buffer_.empty()) return !terminator && switchHeldAtLineEnd(l);
     if (inSlashCommand_ || inFlagToken_) {
-        shortSwitch_.reset();
-        keptShort_.clear();
+        shortSwitch_ = {};
+        keptShort_ = {};
         previousKeptEnglish_ = previousEndedSentence_ = false;
         keysSinceWordEnd_ = 0;
         return forceFlipSlashCommand(terminator, l.current, l.alt, l.currentLang);
@@ -448,34 +479,59 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     shortListSwitch_ = shortKeptAfterEnglish_ = false;
     // Short words kept Latin go to Russian in the retype of the word that follows them directly;
     // after anything else in between they stay as they are.
-    if (keysSinceWordEnd_ != int(buffer_.size()) + 1 || l.currentLang != Language::english)
-        keptShort_.clear();
-    const bool switched = decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
-                          tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
+    const bool direct = keysSinceWordEnd_ == int(buffer_.size()) + 1;
+    if (!direct || l.currentLang != Language::english) keptShort_ = {};
+    bool switched = decideAndSwitch(terminator, l.current, l.alt, l.currentLang, l.altLang, 1.0) ||
+                    tryConvertFileExtension(terminator, l.current, l.alt, l.currentLang);
     keysSinceWordEnd_ = 0;
 
     // What this word tells about the next one.
-    std::optional<WordBefore> shortSwitch;
+    WordsBefore shortSwitch;
     if (switched && shortListSwitch_ && terminator && lastCommittedWord_)
-        shortSwitch = WordBefore{lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, *terminator};
+        shortSwitch.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, *terminator,
+                        int(buffer_.size()));
     shortSwitch_ = shortSwitch;
     // A letter or two kept Latin for the English word before wait for the next word, after the run of
-    // such words they follow. A mark after them or any end but a space closes the phrase. A capital
-    // there starts a Russian sentence only after an English one; inside a sentence it is a Latin
-    // letter or key name ("plan B", "Ctrl D").
+    // such words they follow, however long. A mark after them or any end but a space, Return or Tab
+    // closes the phrase. A capital there starts a Russian sentence only after an English one; inside
+    // a sentence it is a Latin letter or key name ("plan B", "Ctrl D").
     const char32_t last = buffer_.back().character;
-    if (!switched && shortKeptAfterEnglish_ && terminator == QStringLiteral(" ") && last != U',' &&
-        last != U'.' && (shiftedLetterCount_ == 0 || previousEndedSentence_) && lastCommittedWord_) {
-        if (keptShort_.size() >= kMaxKeptShort) keptShort_.clear();
-        keptShort_.push_back(WordBefore{lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, " "});
+    const bool held = !switched && shortKeptAfterEnglish_ && last != U',' && last != U'.' &&
+                      (shiftedLetterCount_ == 0 || previousEndedSentence_);
+    if (held && terminator == QStringLiteral(" ") && lastCommittedWord_) {
+        keptShort_.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, " ",
+                       int(buffer_.size()));
+    } else if (held && !terminator && direct && buffer_.size() >= 2 && !looksLikeAcronym()) {
+        // At Return or Tab no word follows to tell: a pair of letters right after the word before
+        // (no number between, "size 4 kb") reads as the Russian word it types there; a single
+        // letter stays ("plan b"), and so does a pair in capitals.
+        switched = switchHeldAtLineEnd(l);
     } else {
-        keptShort_.clear();
+        keptShort_ = {};
     }
     previousKeptEnglish_ = !switched && l.currentLang == Language::english;
     previousEndedSentence_ =
         previousKeptEnglish_ && (last == U'.' || terminator == QStringLiteral(".") ||
                                  terminator == QStringLiteral("!") || terminator == QStringLiteral("?"));
     return switched;
+}
+
+// Return or Tab right after held short words, or ending one: the run goes to Russian when its last
+// word has two letters or more, in one retype with the word in the buffer, if any.
+bool AutoSwitcher::switchHeldAtLineEnd(const Layouts& l) {
+    const bool ending = !buffer_.empty();
+    if (l.currentLang != Language::english) return false;
+    if (!ending && (keptShort_.empty() || keysSinceWordEnd_ != 1 || keptShort_.lastLetters < 2)) return false;
+    QString typed, alt;
+    if (ending) {
+        const auto other = otherForm(0, buffer_.size(), l.alt);
+        if (!other) return false;
+        typed = applyCase(typedForm(0, buffer_.size()));
+        alt = applyCase(*other);
+    }
+    platform::log(kPrefix + "short words held at a line end alt=" + dq + logged(keptShort_.other + alt) + dq +
+                  " — switching EN→RU");
+    return performSwitch(typed, alt, std::nullopt, l.current, l.alt, keptShort_);
 }
 
 // A key that types a character: it joins the word, starts a token or an address, or ends the word.
@@ -570,13 +626,14 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     if (name) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
-    if (staysAsTyped(typed, alt, currentLang, forcedRussian, forcedEnglish)) return false;
+    if (staysAsTyped(typed, alt, currentLang, neverSwitchSet(), forcedRussian, forcedEnglish)) return false;
     // Right after a switch the short-word list alone made: a word that reads as English takes it back.
-    if (shortSwitch_ && keysSinceWordEnd_ == int(buffer_.size()) + 1 && currentLang == Language::russian &&
-        !acronym && readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
+    if (!shortSwitch_.empty() && keysSinceWordEnd_ == int(buffer_.size()) + 1 &&
+        currentLang == Language::russian && !acronym &&
+        readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
         platform::log(kPrefix + "word after a short-word switch reads as English alt=" + dq + logged(alt) +
                       dq + " — switching back");
-        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, {*shortSwitch_});
+        return performSwitch(typedWord, altWord, terminator, currentSource, altSource, shortSwitch_);
     }
 
     // One trailing mark may be the last letter of a Russian word (see markReadsAsLetter).
@@ -603,16 +660,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     // Fewer than three keys are too few to score.
     if (buffer_.size() < 3) return false;
 
-    // Otherwise the other layout's word must score clearly better by letter pairs (by half the gap
-    // when the word has a hyphen).
-    const double typedScore = Bigrams::score(typed, currentLang);
-    const double altScore = Bigrams::score(alt, altLang);
-    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
-    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
-                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
-                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
-                  QString::asprintf("%.1f", gap) + ")");
-    if (altScore - typedScore >= gap) return doSwitch();
+    if (altScoresBetter(typed, alt, currentLang, altLang, strictGap)) return doSwitch();
     return false;
 }
 
@@ -633,18 +681,6 @@ bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& term
                   " (trailing punct as letter) — switching");
     return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
                          currentSource, altSource, keptShort_);
-}
-
-// The user's never list wins over everything; a word that is fine as typed stays.
-bool AutoSwitcher::staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
-                                const QSet<QString>& forcedRussian,
-                                const QSet<QString>& forcedEnglish) const {
-    const QSet<QString> never = neverSwitchSet();
-    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
-    if (knownWords(currentLang).contains(typed)) return true;
-    if (currentLang == Language::english)
-        return englishTechWords().contains(typed) || forcedEnglish.contains(typed);
-    return forcedRussian.contains(typed);
 }
 
 // The user's forced lists and the short common words of the other layout switch at any length.
@@ -677,24 +713,18 @@ const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
 
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
                                  const std::optional<QString>& terminator, const Source& currentSource,
-                                 const Source& altSource, const std::vector<WordBefore>& before) {
+                                 const Source& altSource, const WordsBefore& before) {
     if (terminator)
         lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
     else
         lastCommittedWord_.reset();
     const QString end = terminator.value_or(QString());
-    int deleteCount = int(buffer_.size());
-    QString text, undoText;
     // The words before, each with its terminator, are deleted and typed again in the same retype.
-    for (const WordBefore& w : before) {
-        deleteCount += characterCount(w.visible) + characterCount(w.terminator);
-        text += w.other + w.terminator;
-        undoText += w.visible + w.terminator;
-    }
+    const int deleteCount = before.characters + int(buffer_.size());
     if (!before.empty())
-        platform::log(kPrefix + "retyping " + QString::number(before.size()) + " word(s) before with it");
-    text += altWord + end;
-    undoText += originalWord + end;
+        platform::log(kPrefix + "retyping " + QString::number(before.words) + " word(s) before with it");
+    const QString text = before.other + altWord + end;
+    const QString undoText = before.visible + originalWord + end;
     // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
     // or moved the focus, so deleting back from the caret would hit other text.
     queueRetype(deleteCount, altSource, text, undoText, currentSource, terminator.has_value());
@@ -781,8 +811,8 @@ void AutoSwitcher::performUndo(const PendingUndo& undo) {
 
 bool AutoSwitcher::runConvertChain() {
     // The user's conversion overrides what the words before said about the next one.
-    shortSwitch_.reset();
-    keptShort_.clear();
+    shortSwitch_ = {};
+    keptShort_ = {};
     previousKeptEnglish_ = previousEndedSentence_ = false;
     return forceConvertBuffer() || convertLastCommittedWord() || consumePendingUndoIfAny();
 }

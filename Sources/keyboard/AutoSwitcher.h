@@ -86,13 +86,19 @@ private:
     using Source = platform::InputSourceRef;
     using Chars = std::vector<char32_t>;
 
-    // A word whose layout one word alone cannot tell, kept until the next word ends and retyped with
+    // Words whose layout one word alone cannot tell, kept until the next word ends and retyped with
     // it when that one decides: a short-word switch the next word shows to be English goes back; a
-    // letter or two kept Latin after English go to Russian when the next word does.
-    struct WordBefore {
-        QString visible; // as it stands in the document, cased
-        QString other;   // the same keys in the other layout, cased
-        QString terminator;
+    // run of letters or pairs kept Latin after English go to Russian when the next word does. Kept
+    // as the run's text, built as each word joins, so the word end that retypes it has no work per
+    // word.
+    struct WordsBefore {
+        QString visible;    // as they stand in the document, cased, each with its terminator
+        QString other;      // the same keys in the other layout, cased, with the same terminators
+        int characters = 0; // of `visible`
+        int words = 0;
+        int lastLetters = 0; // keys of the last word
+        void add(const QString& visibleWord, const QString& otherWord, const QString& terminator, int keys);
+        bool empty() const { return words == 0; }
     };
 
     // The two layouts of a word: the current one, the other one, and which is English.
@@ -111,14 +117,14 @@ private:
                          const Source& altSource, Language currentLang, Language altLang, double strictGap);
     bool switchesWithTrailingLetter(const std::optional<QString>& terminator, const Source& currentSource,
                                     const Source& altSource, Language altLang);
-    bool staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
-                      const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
     bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
                          const QSet<QString>& forcedEnglish);
-    // The words `before` this one, in order, are retyped as their other forms in the same retype.
+    // The words `before` this one are retyped as their other forms in the same retype.
     bool performSwitch(const QString& originalWord, const QString& altWord,
                        const std::optional<QString>& terminator, const Source& currentSource,
-                       const Source& altSource, const std::vector<WordBefore>& before = {});
+                       const Source& altSource, const WordsBefore& before);
+    // Return or Tab after short words held for the word after them, which will not come.
+    bool switchHeldAtLineEnd(const Layouts& layouts);
     bool forceFlipSlashCommand(const std::optional<QString>& terminator, const Source& currentSource,
                                const Source& altSource, Language currentLang);
     bool handleEmailAtSign(const Source& englishSource, Language currentLang);
@@ -156,12 +162,12 @@ private:
     bool previousEndedSentence_ = false;
     // Set by the decision when the short-word list alone switches the word.
     bool shortListSwitch_ = false;
-    std::optional<WordBefore> shortSwitch_;
+    WordsBefore shortSwitch_;
     // Set by the decision when the short-word list would switch the word but the English word before
     // keeps it Latin.
     bool shortKeptAfterEnglish_ = false;
-    // The run of such words right before the one being typed, oldest first.
-    std::vector<WordBefore> keptShort_;
+    // The run of such words right before the one being typed, however long.
+    WordsBefore keptShort_;
     // Key-downs since the last word end; a word before is retyped with this one only when they are
     // exactly this word and its end.
     int keysSinceWordEnd_ = 0;

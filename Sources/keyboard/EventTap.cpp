@@ -257,7 +257,9 @@ bool EventTap::keyDownSuite(Event& event) {
     const QString punctuation = punctuationFor(keyCode);
     if (!punctuation.isEmpty() && !(flags & (Control | Option | Command)) &&
         flag(K::punctuationRemapsEnabled)) {
-        if (flags & (Shift | Fn)) {
+        if (!russianLayoutInUse()) {
+            lastShiftedKeyAt_.remove(keyCode);
+        } else if (flags & (Shift | Fn)) {
             const double now = services_.scheduler.now();
             auto it = lastShiftedKeyAt_.find(keyCode);
             if (it != lastShiftedKeyAt_.end() && now - it.value() < punctuationDoubleTapWindow) {
@@ -325,6 +327,19 @@ bool EventTap::keyDownSwitcher(Event& event) {
         return true;
     }
     return !autoSwitcher.handleKeyDown(event, keyCode, flags);
+}
+
+// The double press gives the Russian layout a comma and a full stop on the keys where English has
+// them. Every other layout types its own marks there, which people type twice on purpose (">>" "<<"
+// "??" in English, "__" ";;" in German): the Russian member of the enabled English and Russian pair,
+// or without the pair a Russian layout.
+bool EventTap::russianLayoutInUse() const {
+    auto* sources = services_.sources;
+    const auto current = sources ? sources->currentKeyboardSource() : nullptr;
+    if (!current) return false;
+    if (const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources))
+        return LayoutTranslator::sameSource(current, pair->ru);
+    return !current->languages.isEmpty() && current->languages.first() == QLatin1String("ru");
 }
 
 bool EventTap::focusIsInCodeField() const {

@@ -70,6 +70,8 @@ private:
     void languageSwitchAction();
     void shiftDoubleTapAction();
     bool flag(Settings::Key key) const { return settings_.flag(key); }
+    // The punctuation double press is for this layout only.
+    bool russianLayoutInUse() const;
     // The focus is in one of the suite's code fields, in this program or the active window of another.
     bool focusIsInCodeField() const;
 

@@ -176,6 +176,9 @@ TEST_F(NamesAndShortWordsTest, ShortWordsGoToRussianWithTheNextWord) {
         {"particle after a scored word", "thanks, yt yflj ", "thanks, не надо ", "xkb:ru"},
         {"next word ends on the period key", "ok, z pyf. ", "ok, я знаю ", "xkb:ru"},
         {"two short words wait together", "ok, z yt pyf. ", "ok, я не знаю ", "xkb:ru"},
+        {"four short words wait together", "ok, f z b yt pyf. ", "ok, а я и не знаю ", "xkb:ru"},
+        {"five short words wait together", "ok, ye f z b yt pyf. ", "ok, ну а я и не знаю ", "xkb:ru"},
+        {"a run after a capital", "Thanks. F z b yt pyf. ", "Thanks. А я и не знаю ", "xkb:ru"},
         {"next word ended by Return", "ok, z gjyzk\n", "ok, я понял\n", "xkb:ru"},
         {"capital after an English sentence", "Ok. Z gjyzk ", "Ok. Я понял ", "xkb:ru"},
         {"capital after an English exclamation", "Done! Yt pyf. ", "Done! Не знаю ", "xkb:ru"},
@@ -190,9 +193,47 @@ TEST_F(NamesAndShortWordsTest, ShortWordsGoToRussianWithTheNextWord) {
         {"capital letter inside a sentence", "press Ctrl D ujnjdj ", "press Ctrl D готово ", "xkb:ru"},
         {"capital letter after a comma", "Ok, Z gjyzk ", "Ok, Z понял ", "xkb:ru"},
         {"name before the word", "ls t2 ghbdtn ", "ls t2 привет ", "xkb:ru"},
+        {"a run of letters, then English", "ok, f z b yt then lunch ", "ok, f z b yt then lunch ", "xkb:us"},
     };
     for (const KeyRun& r : runs)
         run(r);
+}
+
+// Return or Tab ends a line with no word after the held ones to tell: two letters or more go to
+// Russian with the run before them, a single letter stays as typed and keeps the run Latin.
+TEST_F(NamesAndShortWordsTest, ShortWordsHeldAtTheEndOfALine) {
+    const KeyRun runs[] = {
+        {"pair after English, Return", "us write some code lf\n", "us write some code да\n", "xkb:ru"},
+        {"pair after English, Tab", "us write some code lf\t", "us write some code да\t", "xkb:ru"},
+        {"a run and a pair", "ok, f ns\n", "ok, а ты\n", "xkb:ru"},
+        {"four and a pair", "ok, f z b yt lf\n", "ok, а я и не да\n", "xkb:ru"},
+        {"space before the Return", "us write some code lf \n", "us write some code да \n", "xkb:ru"},
+        {"capital after an English sentence", "Ok. Lf\n", "Ok. Да\n", "xkb:ru"},
+        // What stays as typed.
+        {"single letter", "plan b\n", "plan b\n", "xkb:us"},
+        {"single letter at Tab", "plan b\t", "plan b\t", "xkb:us"},
+        {"a run ending in a single letter", "ok, f z b\n", "ok, f z b\n", "xkb:us"},
+        {"a run, a space, a letter", "ok, yt b \n", "ok, yt b \n", "xkb:us"},
+        {"English pair", "go to\n", "go to\n", "xkb:us"},
+        {"English pair at Tab", "let us\t", "let us\t", "xkb:us"},
+        {"pair after a number", "size 4 kb\n", "size 4 kb\n", "xkb:us"},
+        {"pair in capitals", "press Ctrl DF\n", "press Ctrl DF\n", "xkb:us"},
+        {"capital pair inside a sentence", "press Ctrl Lf\n", "press Ctrl Lf\n", "xkb:us"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+    // A pair the user made an English word stays too.
+    settings.setForcedEnglishWords({"lf"});
+    run({"the user's English word", "us write some code lf\n", "us write some code lf\n", "xkb:us"});
+    settings.setForcedEnglishWords({});
+    // With the Russian layout chosen after the pair, the line is no longer English: it stays.
+    field->setText({});
+    scheduler().advance(5);
+    typeUsKeys("code lf ");
+    useRussian();
+    typeUsKeys("\n");
+    EXPECT_EQ(text(), "code lf \n");
+    EXPECT_EQ(current(), "xkb:ru");
 }
 
 // The short word and the word after it are one retype, which undo reverses whole.
@@ -204,6 +245,25 @@ TEST_F(NamesAndShortWordsTest, ShortWordWithTheNextIsOneRetype) {
     EXPECT_EQ(switcher->pendingUndo()->replacementLength, 8);
     ASSERT_TRUE(switcher->lastCommittedWord());
     EXPECT_EQ(switcher->lastCommittedWord()->visibleChars, "понял");
+}
+
+// However many short words went with the next word, it was one retype: one "Pop", and one undo
+// gives back every key as typed.
+TEST_F(NamesAndShortWordsTest, AllShortWordsWithTheNextAreOneRetype) {
+    run({"together", "ok, ye f z b yt pyf. ", "ok, ну а я и не знаю ", "xkb:ru"});
+    EXPECT_EQ(pops(), 1);
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "ye f z b yt pyf. ");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 17);
+    EXPECT_TRUE(switcher->consumePendingUndoIfAny());
+    settle();
+    EXPECT_EQ(text(), "ok, ye f z b yt pyf. ");
+    EXPECT_EQ(current(), "xkb:us");
+    EXPECT_EQ(pops(), 1);
+    // At a Return too the run and the pair are one retype (which, ended so, leaves no undo).
+    run({"at a Return", "ok, f z b yt lf\n", "ok, а я и не да\n", "xkb:ru"});
+    EXPECT_EQ(pops(), 2);
+    EXPECT_FALSE(switcher->pendingUndo());
 }
 
 // Taking the switch back is one retype of both words, which undo reverses whole.

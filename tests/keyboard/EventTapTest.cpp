@@ -3,11 +3,13 @@
 #include "app/AppMode.h"
 #include "app/Settings.h"
 #include "keyboard/TovrikaPresence.h"
+#include "platform/PlatformServices.h"
 #include "platform/sim/SimStatusBar.h"
 #include "support/ForeignTerms.h"
 #include "support/HotkeyProviders.h"
 #include "support/KeyboardServicesInstalled.h"
 #include "support/RunningApp.h"
+#include "support/SuiteTap.h"
 #include "support/doubles/RecordingFeatures.h"
 #include "ui/CodeInput.h"
 
@@ -253,33 +255,125 @@ TEST_F(EventTapTest, FnNavigationRemaps) {
     EXPECT_EQ(out->keyCode(), 51);
 }
 
-TEST_F(EventTapTest, PunctuationDoublePressTypesOneCharacter) {
-    set(K::autoSwitchLayoutEnabled, false);
-    makeTap();
-    field->setText("a");
-    // Through the tap: a shifted press, a second within 0.5 s.
-    press(44, Shift);
-    settle();
-    EXPECT_EQ(text(), "a?");
-    scheduler().advance(0.3);
-    press(44, Shift);
-    settle();
-    EXPECT_EQ(text(), "a,");
-    // At 0.5 s apart both presses reach the application.
-    field->setText("");
+// The tap as main() makes it over the world's services, typed into with the default settings.
+class PunctuationDoublePressTest : public EventTapTest {
+protected:
+    void SetUp() override {
+        taps = world.eventTaps;
+        inputSources = world.inputSources;
+        pasteboard = world.pasteboard;
+        sounds = world.sounds;
+        field = std::make_shared<platform::sim::SimTextField>(pasteboard.get(), inputSources.get());
+        EventTapTest::SetUp();
+        hotkeys = std::make_unique<GlobalHotkeys>(*settings, hotkeyProviders(*features));
+        suite = std::make_unique<SuiteTap>(world.platformServices(), *settings, hotkeys.get());
+        ASSERT_TRUE(suite->tap.createTap());
+    }
+    void TearDown() override {
+        suite.reset();
+        EventTapTest::TearDown();
+    }
+    // Each key, then the posting it queued run to its end, with no time passing. "<", ">" and "?"
+    // are typed on the comma, period and slash keys (not on the key some keyboards have beside
+    // Shift for "<" and ">").
+    void typeMarks(const QString& marks) {
+        for (QChar c : marks) {
+            const QString shiftedMarks = "<>?";
+            const quint16 markKeys[] = {43, 47, 44};
+            const qsizetype mark = shiftedMarks.indexOf(c);
+            const auto [key, shift] = mark >= 0 ? std::pair<quint16, bool>{markKeys[mark], true} : keyFor(c);
+            press(key, shift ? Shift : 0);
+            settleSuite();
+        }
+    }
+    void settleSuite() {
+        scheduler().runPending();
+        for (int i = 0; i < 10000 && suite->synthesizer.isBusy(); ++i)
+            scheduler().advance(0.001);
+        scheduler().runPending();
+    }
+    std::unique_ptr<SuiteTap> suite;
+};
+
+// The shifted comma, period and slash keys pressed twice quickly: on the Russian layout the pair
+// becomes the comma or full stop the layout lacks there; on any other layout both presses type what
+// the layout has on the key, the marks people type twice on purpose.
+TEST_F(PunctuationDoublePressTest, OnlyTheRussianLayoutTurnsAPairIntoAMark) {
+    const auto us = SimInputSources::english(), ru = SimInputSources::russian();
+    const auto gb = SimInputSources::layoutSource("xkb:gb", "English (UK)", "gb", {}, {"en"});
+    const auto de = SimInputSources::layoutSource("xkb:de", "German", "de", {}, {"de"});
+    struct Case {
+        const char* name;
+        QList<platform::InputSourceRef> enabled;
+        platform::InputSourceRef current;
+        QString text; // the shifted period, comma and slash keys, each pressed twice
+    };
+    const Case cases[] = {
+        {"English of the pair", {us, ru}, us, ">><<??"},
+        {"Russian of the pair", {us, ru}, ru, ".,,"},
+        {"another English layout", {us, ru, gb}, gb, ">><<??"},
+        {"a third layout", {us, ru, de}, de, "::;;__"},
+        {"English alone", {us}, us, ">><<??"},
+        {"Russian alone", {ru}, ru, ".,,"},
+    };
+    constexpr quint16 period = 47, comma = 43, slash = 44;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputSources->setSources(c.enabled);
+        selectSource(c.current);
+        field->setText({});
+        for (quint16 key : {period, comma, slash}) {
+            scheduler().advance(1); // a fresh pair
+            press(key, Shift);
+            settleSuite();
+            scheduler().advance(0.3);
+            press(key, Shift);
+            settleSuite();
+        }
+        EXPECT_EQ(text(), c.text);
+    }
+}
+
+// Shell and calculator input on the English layout comes through as typed: redirections,
+// here-documents, shifts and a doubled question mark.
+TEST_F(PunctuationDoublePressTest, EnglishShellAndCalculatorInputIsTypedAsIs) {
+    for (const QString line : {"echo hi >> f", "cat <<EOF", "1<<40", "ok??", "a >>= 2"}) {
+        SCOPED_TRACE(line.toStdString());
+        field->setText({});
+        scheduler().advance(5);
+        typeMarks(line);
+        EXPECT_EQ(text(), line);
+    }
+}
+
+// On the Russian layout the pair is two shifted presses of one key within 0.5 s: at 0.5 s apart both
+// reach the program, and a plain press between them starts the pair anew.
+TEST_F(PunctuationDoublePressTest, TheRussianPairIsTwoShiftedPressesWithinHalfASecond) {
+    selectSource(SimInputSources::russian());
+    const QString yu = QString::fromUtf8("Ю"), be = QString::fromUtf8("Б");
     press(47, Shift);
+    settleSuite();
     scheduler().advance(0.5);
     press(47, Shift);
-    settle();
-    EXPECT_EQ(text(), ">>");
-    // An unshifted press in between resets the pair.
-    field->setText("");
+    settleSuite();
+    EXPECT_EQ(text(), yu + yu);
+    field->setText({});
     scheduler().advance(1);
     press(43, Shift);
     press(43, 0);
     press(43, Shift);
-    settle();
-    EXPECT_EQ(text(), "<,<");
+    settleSuite();
+    EXPECT_EQ(text(), be + QString::fromUtf8("б") + be);
+    // A press on the English layout between them is no part of a pair either.
+    field->setText({});
+    scheduler().advance(1);
+    press(43, Shift);
+    selectSource(SimInputSources::english());
+    press(43, Shift);
+    selectSource(SimInputSources::russian());
+    press(43, Shift);
+    settleSuite();
+    EXPECT_EQ(text(), be + "<" + be);
 }
 
 // The layout-switching examples again, typed through the real dispatcher.

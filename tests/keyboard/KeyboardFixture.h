@@ -67,14 +67,14 @@ protected:
         }
     }
 
-    // Presses the keys that type `text` in the U.S. layout (Return for a line break), whatever
-    // layout is current, as a person's fingers go to the same keys.
+    // Presses the keys that type `text` in the U.S. layout (Return for a line break, Tab for a
+    // tab), whatever layout is current, as a person's fingers go to the same keys.
     void typeUsKeys(const QString& text) {
         const auto& us = *platform::sim::SimInputSources::english()->layout;
         for (QChar c : text) {
             settle();
-            if (c == u'\n') {
-                press(platform::KeyCode::Return);
+            if (c == u'\n' || c == u'\t') {
+                press(c == u'\n' ? platform::KeyCode::Return : platform::KeyCode::Tab);
                 continue;
             }
             bool found = false;

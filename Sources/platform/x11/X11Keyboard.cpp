@@ -582,6 +582,7 @@ void X11EventTaps::grabLineKeys(bool on) {
 
 void X11EventTaps::holdKeys() {
     if (!ready_) return;
+    sendHeldPress();
     holdLimit_.start(maxHoldMs);
     if (holds_++ > 0) return;
     grabKeyboards(true);
@@ -589,6 +590,7 @@ void X11EventTaps::holdKeys() {
 }
 
 void X11EventTaps::releaseKeys() {
+    sendHeldPress();
     if (holds_ == 0 || --holds_ > 0) return;
     holdLimit_.stop();
     // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them;
@@ -739,7 +741,7 @@ void X11EventTaps::post(const Event& event) {
         quint64 flags = event.flags() & mainModifiers;
         // Shortcuts posted with Command (copy, paste) are Control shortcuts in X11 programs.
         if (flags & EventFlags::Command) flags = (flags & ~EventFlags::Command) | EventFlags::Control;
-        postKey(code, flags, down, userData);
+        postOwnKey(code, flags, down, userData, -1);
         x_->flush();
         return;
     }
@@ -768,13 +770,40 @@ void X11EventTaps::post(const Event& event) {
         }
         const quint64 flags = key->second ? EventFlags::Shift : 0;
         if (!last) {
-            postKey(key->first, flags, true, userData, false, group);
-            postKey(key->first, flags, false, userData);
+            postOwnKey(key->first, flags, true, userData, group);
+            postOwnKey(key->first, flags, false, userData, -1);
             continue;
         }
         if (down) pressedText_[text] = *key;
-        postKey(key->first, flags, down, userData, false, group);
+        postOwnKey(key->first, flags, down, userData, group);
     }
+    x_->flush();
+}
+
+void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 userData, int group) {
+    if (down && !modifierKey(code)) {
+        sendHeldPress();
+        heldPress_ = HeldPress{code, flags, userData, group};
+        return;
+    }
+    if (!down && heldPress_ && heldPress_->code == code) {
+        // Press and release in one write: the server handles them one after the other, with no
+        // round trip of ours between them that a busy machine could stretch.
+        const HeldPress press = *heldPress_;
+        heldPress_.reset();
+        postKey(code, press.flags, true, press.userData, false, press.group);
+        postKey(code, flags, false, userData);
+        return;
+    }
+    sendHeldPress();
+    postKey(code, flags, down, userData, false, group);
+}
+
+void X11EventTaps::sendHeldPress() {
+    if (!heldPress_) return;
+    const HeldPress press = *heldPress_;
+    heldPress_.reset();
+    postKey(press.code, press.flags, true, press.userData, false, press.group);
     x_->flush();
 }
 
@@ -812,27 +841,6 @@ quint64 serverModifiers(X11Connection& x, std::set<quint8>& toolDown, std::set<q
             }
         }
     return has;
-}
-
-// Runs `press` with the key's repeat off when `off` holds and the key repeats, and turns it back on
-// after. The server repeats a key that stays down past its delay, and a loaded machine can hold up
-// our release that long: the program would get our paste or letter many times. The server decides
-// at the press whether a key repeats, so the setting is off only around the press. A key a person
-// holds (pressed again for them) keeps repeating, and so do the modifiers.
-template <class Press> void withoutRepeat(X11Connection& x, quint8 code, bool off, Press&& press) {
-    for (const ModifierKey& m : modifierKeys)
-        off = off && m.x11 != code;
-    xcb_connection_t* c = x.connection();
-    if (off)
-        if (auto* r = xcb_get_keyboard_control_reply(c, xcb_get_keyboard_control(c), nullptr)) {
-            off = (r->auto_repeats[code / 8] >> (code % 8)) & 1;
-            free(r);
-        }
-    const uint32_t repeatOff[] = {code, XCB_AUTO_REPEAT_MODE_OFF},
-                   repeatOn[] = {code, XCB_AUTO_REPEAT_MODE_ON};
-    if (off) xcb_change_keyboard_control(c, XCB_KB_KEY | XCB_KB_AUTO_REPEAT_MODE, repeatOff);
-    press();
-    if (off) xcb_change_keyboard_control(c, XCB_KB_KEY | XCB_KB_AUTO_REPEAT_MODE, repeatOn);
 }
 
 } // namespace
@@ -894,12 +902,10 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
     if (!grabbedHere.isEmpty()) x_->holdServer(true);
     for (const KeyCombination& k : grabbedHere)
         grab(k, false);
-    withoutRepeat(*x_, code, down && !userDown_.count(code) && !xtestDown_.count(code), [&] {
-        if (down && group >= 0)
-            fakeKeyInGroup(code, group, userData, internal);
-        else
-            fakeKey(code, down, userData, internal);
-    });
+    if (down && group >= 0)
+        fakeKeyInGroup(code, group, userData, internal);
+    else
+        fakeKey(code, down, userData, internal);
     for (const KeyCombination& k : grabbedHere)
         grab(k, true);
     if (!grabbedHere.isEmpty()) x_->holdServer(false);
@@ -1074,22 +1080,61 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
         ++remapped_;
     }
     if (beforeMapping_) beforeMapping_();
+    const quint8 flip = stateNoticeModifier();
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
+    renewState(flip);
     mapped_.push_back({code, keysym, 1, 0, handledBy});
     return code;
 }
 
 void X11SpareKeys::giveBack() {
     giveBackTimer_.stop();
+    if (mapped_.empty()) return;
+    const quint8 flip = stateNoticeModifier();
     const xcb_keysym_t none[2] = {0, 0};
     for (const Mapped& m : mapped_) {
         xcb_change_keyboard_mapping(x_->connection(), 1, m.code, 2, none);
         free_.append(m.code);
     }
+    renewState(flip);
     mapped_.clear();
     x_->flush();
+}
+
+quint8 X11SpareKeys::stateNoticeModifier() {
+    xcb_connection_t* c = x_->connection();
+    auto* map = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    if (!map) return 0;
+    quint8 locked = 0xff;
+    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        locked = state->lockedMods;
+        free(state);
+    }
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+    const int per = map->keycodes_per_modifier;
+    quint8 mask = 0;
+    // Mod3, Mod5, Mod4, Mod2, Mod1: the first on no key and not locked.
+    for (int mod : {5, 7, 6, 4, 3}) {
+        if (!(locked & (1 << mod)) &&
+            std::all_of(codes + mod * per, codes + (mod + 1) * per, [](xcb_keycode_t k) { return k == 0; })) {
+            mask = quint8(1 << mod);
+            break;
+        }
+    }
+    free(map);
+    return mask;
+}
+
+void X11SpareKeys::renewState(quint8 modifier) {
+    // A program that builds its keyboard state anew from a keymap notice (Qt 5) starts it in the
+    // first group with no modifiers and keeps it until a state notice comes: a modifier on no key
+    // is locked and let go again at once, and the two notices carry the state the server has.
+    if (!modifier) return;
+    xcb_connection_t* c = x_->connection();
+    xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, modifier, modifier, 0, 0, 0, 0, 0);
+    xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, modifier, 0, 0, 0, 0, 0, 0);
 }
 
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
@@ -1343,7 +1388,6 @@ void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bo
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
     x_->holdServer(false);
-    x_->flush();
 }
 
 void X11EventTaps::deliverInGroup(const Held& key) {

@@ -155,6 +155,10 @@ private:
     void wake();
     void handle(const xcb_generic_event_t* event);
     void scan();
+    // A real modifier that no key sets and that is not locked; 0 when there is none.
+    quint8 stateNoticeModifier();
+    // Has the server send its keyboard state after the keymap changed.
+    void renewState(quint8 modifier);
     std::shared_ptr<X11Connection> x_;
     std::function<void()> beforeMapping_;
     std::vector<Mapped> mapped_; // most recently used last
@@ -257,6 +261,14 @@ private:
     // A press with `group` >= 0 goes out in that group.
     void postKey(quint8 code, quint64 flags, bool down, qint64 userData, bool internal = false,
                  int group = -1);
+    // A key a caller posts. The press of a key that is no modifier waits for its release and goes to
+    // the server in the same write: the server repeats a key whose release it has not had by its
+    // repeat delay, and a busy machine can stretch the time between our two posts past it. The
+    // keyboard's controls stay as the user has them (a change of them makes Qt 5 programs build
+    // their keyboard state anew, in the first group).
+    void postOwnKey(quint8 code, quint64 flags, bool down, qint64 userData, int group);
+    // Posts a press that waits for its release, before anything else goes out.
+    void sendHeldPress();
 
     std::shared_ptr<X11Connection> x_;
     std::shared_ptr<X11InputSources> sources_;
@@ -297,6 +309,13 @@ private:
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
     std::map<quint8, quint64> pressedAround_; // modifiers we pressed around a posted key still down
+    struct HeldPress {
+        quint8 code;
+        quint64 flags;
+        qint64 userData;
+        int group;
+    };
+    std::optional<HeldPress> heldPress_; // a posted press waiting for its release
     X11SpareKeys spareKeys_;
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };

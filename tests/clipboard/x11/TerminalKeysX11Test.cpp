@@ -2,7 +2,8 @@
 // installs them, on a desktop of the program's own (Xvfb, openbox, an us,ru keymap): xterm runs
 // `cat` into a file, key by key (not in line mode), so what reaches the program is what the file
 // gets; an interrupt (Ctrl+C) would end cat and close the terminal, a Ctrl+V quotes and gives nothing.
-// Keys come from the server's keyboard device, as a person types them.
+// Keys come from the server's keyboard device, as a person types them; shell input typed into a
+// shell in xterm comes from there and from the XTEST device.
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
 #include "SuiteKeys.h"
@@ -11,6 +12,7 @@
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
 #include "platform/Services.h"
+#include "platform/x11/X11Keyboard.h"
 #include "shell/BackendTable.h"
 #include "shell/FeatureServices.h"
 #include "support/SuiteBundle.h"
@@ -19,6 +21,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -289,6 +292,101 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
     startEditor("");
     pick();
     EXPECT_TRUE(editorSaves(picked));
+}
+
+// The keys and Shift that type `text` on the us layout, each held 40 ms and the next 90 ms after it,
+// so that a doubled mark comes well within half a second.
+std::vector<Typist::Stroke> usStrokes(const QString& text) {
+    static const QString lower = "1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./ \n";
+    static const QString upper = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?";
+    static const quint8 codes[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 27,
+                                   28, 29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43, 44, 45,
+                                   46, 47, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 65, 36};
+    std::vector<Typist::Stroke> strokes;
+    qint64 t = 0;
+    for (const QChar c : text) {
+        const qsizetype plain = lower.indexOf(c), shifted = upper.indexOf(c);
+        EXPECT_TRUE(plain >= 0 || shifted >= 0) << "no us key types " << QString(c).toStdString();
+        const quint8 key = codes[plain >= 0 ? plain : shifted];
+        if (plain < 0) strokes.push_back({t, shiftKey, true});
+        strokes.push_back({t + 10, key, true});
+        strokes.push_back({t + 50, key, false});
+        if (plain < 0) strokes.push_back({t + 60, shiftKey, false});
+        t += 90;
+    }
+    return strokes;
+}
+
+// Shell input with the English layout current, typed into a shell in the terminal from the server's
+// keyboard device and through XTest: the doubled marks of redirections and here-documents reach the
+// shell as typed, so it appends to the file it was told, with the here-document's text.
+TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) {
+    terminal.setProcessEnvironment(environment());
+    // The shell echoes each line it reads, with its prompts and complaints, into a file of its own.
+    const QString lines = QDir(folder.path()).filePath(".lines");
+    terminal.start("xterm", {"-u8", "-T", "Tovrika shell", "-geometry", "60x10+0+0", "-e", "sh", "-c",
+                             "cd \"$0\" && exec sh -iv 2>\"$1\"", folder.path(), lines});
+    ASSERT_TRUE(terminal.waitForStarted(60000)) << "no xterm";
+    ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle() == "Tovrika shell"; }))
+        << activeTitle().toStdString();
+    struct Device {
+        const char* name;
+        QString file; // the one the shell appends to
+        std::function<bool(const std::vector<Typist::Stroke>&)> type;
+    };
+    const Device devices[] = {
+        {"the keyboard device", "f",
+         [&](const std::vector<Typist::Stroke>& strokes) { return type(strokes); }},
+        {"the XTEST device", "g",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             QProcess xdotool;
+             xdotool.setProcessEnvironment(environment());
+             xdotool.start("xdotool", xdotoolStrokes(strokes));
+             return xdotool.waitForStarted(60000) &&
+                    X11Session::waitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30) &&
+                    xdotool.exitCode() == 0;
+         }},
+    };
+    auto shellRead = [&] {
+        QFile file(lines);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    auto& backend = static_cast<platform::x11::X11EventTaps&>(installed->services.eventTaps);
+    platform::InputSources& sources = installed->services.inputSources;
+    // The desktop is shared with the next tests: its keys repeat again afterwards.
+    setAutoRepeat(session->display(), false);
+    const auto repeatAgain = qScopeGuard([&] { setAutoRepeat(session->display(), true); });
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.name);
+        ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            return sources.currentKeyboardSource()->identifier == sources.keyboardSources().at(0)->identifier;
+        }));
+        const QString& name = device.file;
+        for (const QString& line :
+             {"echo hi >> " + name, "cat <<EOF >> " + name, QString("1<<40"), QString("EOF")}) {
+            // Each line once the shell has read the one before and the suite holds no key back.
+            const qsizetype read = shellRead().count('\n');
+            ASSERT_TRUE(device.type(usStrokes(line + "\n")));
+            ASSERT_TRUE(X11Session::waitFor(
+                [&] {
+                    return shellRead().count('\n') > read && !backend.holding() && !synthesizer->isBusy();
+                },
+                30))
+                << "the shell read:\n"
+                << shellRead().toStdString();
+        }
+        QString got;
+        EXPECT_TRUE(X11Session::waitFor(
+            [&] {
+                QFile file(folder.filePath(name));
+                got = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+                return got == "hi\n1<<40\n";
+            },
+            30))
+            << "the file holds \"" << got.toStdString() << "\"; the shell read:\n"
+            << shellRead().toStdString();
+    }
 }
 
 // Paste to file (Super+Alt+V) in the terminal stages the clipboard's text as a file and pastes

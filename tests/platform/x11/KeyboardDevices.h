@@ -20,6 +20,8 @@ namespace tovrika::test {
 
 // A person at the server's own keyboard device (not the XTEST one our posts use): each key is
 // pressed and released at its time from a thread of its own, so keys overlap as in fast typing.
+// The same keys can come from the XTEST device instead, with no group locked around them, as an
+// on-screen keyboard or a remote-desktop server types them.
 class Typist {
 public:
     struct Stroke {
@@ -27,9 +29,16 @@ public:
         quint8 keycode;
         bool down;
     };
-    explicit Typist(const QString& display) {
+    enum class Device { Keyboard, XTest };
+    explicit Typist(const QString& display, Device device = Device::Keyboard) {
         c_ = xcb_connect(display.toLatin1().constData(), nullptr);
         if (xcb_connection_has_error(c_)) return;
+        if (device != Device::Keyboard) {
+            press_ = XCB_KEY_PRESS;
+            release_ = XCB_KEY_RELEASE;
+            ready_ = true;
+            return;
+        }
         const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id);
         if (!xi || !xi->present) return;
         // XInput 1 device events: DeviceKeyPress and DeviceKeyRelease follow the first event.
@@ -47,12 +56,13 @@ public:
                 device_ = quint8(it.data->deviceid);
         }
         free(r);
+        ready_ = device_ != 0;
     }
     ~Typist() {
         if (thread_.joinable()) thread_.join();
         xcb_disconnect(c_);
     }
-    bool ready() const { return device_ != 0; }
+    bool ready() const { return ready_; }
     void send(quint8 keycode, bool down) {
         xcb_test_fake_input(c_, down ? press_ : release_, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, device_);
         xcb_flush(c_);
@@ -89,7 +99,8 @@ public:
 
 private:
     xcb_connection_t* c_ = nullptr;
-    quint8 press_ = 0, release_ = 0, device_ = 0;
+    quint8 press_ = 0, release_ = 0, device_ = 0; // device 0: the XTEST device
+    bool ready_ = false;
     std::thread thread_;
     std::atomic<bool> done_{true};
 };
@@ -107,6 +118,17 @@ inline QStringList xdotoolStrokes(const std::vector<Typist::Stroke>& strokes) {
              << "0" << QString::number(s.keycode);
     }
     return args;
+}
+
+// The server repeats a key held past its delay; a loaded machine can stretch a stroke's hold that far
+// (xdotool or the typist's thread sleeping late), which no person typing at this pace would do. For
+// the test's own server only.
+inline void setAutoRepeat(const QString& display, bool on) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &mode);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
 }
 
 // The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.

@@ -184,16 +184,6 @@ std::vector<Typist::Stroke> strokesForLines(const QString& keys, QRandomGenerato
     return out;
 }
 
-// The server repeats a key held past its delay; a loaded machine can stretch a stroke's hold that far
-// (xdotool or the typist's thread sleeping late), which no person typing at this pace would do.
-void stopAutoRepeat(const QString& display) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
-    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &off);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-}
-
 // A sentence and its Return.
 std::vector<Typist::Stroke> strokesFor(const QString& text, QRandomGenerator& random) {
     return strokesForLines(text + '\n', random);
@@ -733,8 +723,9 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
 }
 
 // Sentences that mix English and Russian typed key by key as a person types, from the server's own
-// keyboard and from the XTEST device: a letter or two after an English word go to Russian with the
-// word after them when that one does, and stay as typed when English or nothing follows.
+// keyboard and from the XTEST device: letters or pairs after an English word go to Russian with the
+// word after them when that one does, however many they are, and stay as typed when English
+// follows. At the Return that ends each sentence a pair goes to Russian and a single letter stays.
 TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
     Typist typist(session.display());
     ASSERT_TRUE(typist.ready());
@@ -769,10 +760,16 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
         {"room 4b then lunch", "xkb:us"},
         {"ls t2.txt then lunch", "xkb:us"},
         {"hello как дела", "xkb:ru"},
+        {"ok, а я и не знаю", "xkb:ru"},
+        {"ok, ну а я и не знаю", "xkb:ru"},
+        {"us write some code да", "xkb:ru"},
+        {"ok, а ты", "xkb:ru"},
+        {"plan b", "xkb:us"},
+        {"go to", "xkb:us"},
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    stopAutoRepeat(session.display());
+    test::setAutoRepeat(session.display(), false);
     startTap(true);
     for (const Device& device : devices) {
         int words = 0, exact = 0;
@@ -996,6 +993,7 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
+    test::setAutoRepeat(session.display(), false);
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
@@ -1520,7 +1518,6 @@ TEST_F(X11KeyboardTest, AKeyTheSuitePostsIsNotRepeatedWhileItsReleaseIsLate) {
     ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
     clearWindow();
     taps.post(Event::keyboard(&own, letterA, true));
-    ASSERT_TRUE(textBecomes("a", 10)) << text.toStdString();
     // The release comes late by many repeat intervals; the window is read meanwhile.
     QElapsedTimer held;
     held.start();

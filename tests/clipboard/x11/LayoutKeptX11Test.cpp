@@ -1,0 +1,196 @@
+// A Qt 5 program of another process beside the suite (pcmanfm-qt, its location bar), over the
+// services as main() installs them, on a desktop of the program's own with an us,ru keymap. Qt 5
+// builds its keyboard state anew from every keymap or keyboard-control notice and takes the first
+// group until the next state notice; the text the suite types (dictation's, a character no layout
+// has on a spare key code) must leave that program typing in the group the server has. The server
+// sends such a notice too whenever the core keyboard takes the keymap of another device than the
+// last (the keyboard, then XTest), so the keys here come through XTest, as the suite's own do.
+#include "KeyboardDevices.h"
+#include "PrivateDesktopMain.h"
+#include "SuiteKeys.h"
+#include "X11Session.h"
+#include "platform/Services.h"
+#include "platform/x11/X11Keyboard.h"
+#include "shell/BackendTable.h"
+#include "support/SuiteBundle.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace tovrika::test {
+namespace {
+
+X11Session* desktopSession = nullptr;
+
+constexpr quint8 ctrlKey = 37, aKey = 38, lKey = 46, backspaceKey = 22;
+// The keys of "vbh", мир on the ru layout.
+const QList<quint8> vbhKeys = {55, 56, 43};
+
+class LayoutKeptX11Test : public SuiteKeysTest {
+protected:
+    void SetUp() override {
+        session = desktopSession;
+        ASSERT_TRUE(session && session->started());
+        session->run("setxkbmap", {"-layout", "us,ru"});
+        platform::services().clear();
+        ASSERT_TRUE(bundle.isValid() && folder.isValid());
+        const QString executable = writeSuiteBundle(bundle.path());
+        ASSERT_FALSE(executable.isEmpty());
+        installed = std::make_unique<InstalledPlatform>(installPlatformServices(executable));
+        ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
+        const platform::PlatformServices& os = installed->services;
+        ASSERT_TRUE(X11Session::waitFor([&] { return os.inputSources.keyboardSources().size() == 2; }));
+        backend = dynamic_cast<platform::x11::X11EventTaps*>(&os.eventTaps);
+        ASSERT_TRUE(backend);
+        ASSERT_TRUE(selectGroup(0));
+        tool = std::make_unique<Typist>(session->display(), Typist::Device::XTest);
+        ASSERT_TRUE(tool->ready());
+        startSuiteKeys(os);
+
+        // The server repeats a key held past its delay; a loaded machine can stretch the typists'
+        // strokes that far, which no person typing at this pace would do. Off before the program
+        // starts, so that it has heard every notice of it.
+        xcb_connection_t* c = xcb_connect(session->display().toLatin1().constData(), nullptr);
+        const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &off);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", session->display());
+        env.remove("QT_QPA_PLATFORM");
+        fileManager.setProcessEnvironment(env);
+        fileManager.start("pcmanfm-qt", {folder.path()});
+        if (!fileManager.waitForStarted(60000)) GTEST_SKIP() << "no pcmanfm-qt";
+        // Brought to the front once its window shows: a busy window manager may leave it behind.
+        ASSERT_TRUE(X11Session::waitFor(
+            [&] {
+                const QString window = session
+                                           ->run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                             QString::number(fileManager.processId())})
+                                           .split('\n')
+                                           .value(0)
+                                           .trimmed();
+                if (window.isEmpty()) return false;
+                session->run("xdotool", {"windowactivate", window});
+                auto front = os.workspace.frontmostApplication();
+                return front && front->name.toLower().contains("pcmanfm");
+            },
+            120))
+            << "pcmanfm-qt never came to the front";
+        // Its location bar takes the keys from now on.
+        ASSERT_TRUE(typeSlowly(*tool, {}, {ctrlKey}, lKey));
+    }
+    void TearDown() override {
+        if (fileManager.state() != QProcess::NotRunning) {
+            fileManager.kill();
+            fileManager.waitForFinished(60000);
+        }
+        stopSuiteKeys();
+        installed.reset();
+        platform::services().clear();
+    }
+
+    bool selectGroup(int group) {
+        platform::InputSources& sources = installed->services.inputSources;
+        const QString id = sources.keyboardSources().at(group)->identifier;
+        return sources.select(sources.keyboardSources().at(group)) && X11Session::waitFor([&] {
+                   const auto current = sources.currentKeyboardSource();
+                   return current && current->identifier == id;
+               });
+    }
+    // The keys one after another, as a person types them; `chordKey` pressed last with `held` down.
+    static bool typeSlowly(Typist& device, const QList<quint8>& keys, const std::vector<quint8>& held = {},
+                           quint8 chordKey = 0) {
+        std::vector<Typist::Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 k : keys) {
+            strokes.push_back({t, k, true});
+            strokes.push_back({t + 80, k, false});
+            t += 150;
+        }
+        if (chordKey) {
+            for (quint8 m : held)
+                strokes.push_back({t, m, true}), t += 40;
+            strokes.push_back({t, chordKey, true});
+            strokes.push_back({t + 80, chordKey, false});
+            t += 120;
+            for (quint8 m : held)
+                strokes.push_back({t, m, false}), t += 20;
+        }
+        device.start(std::move(strokes));
+        return X11Session::waitFor([&] { return device.done(); }, 20);
+    }
+    // Once the suite has posted all it means to.
+    bool suiteIdle() {
+        return X11Session::waitFor([&] { return !synthesizer->isBusy() && !backend->holding(); }, 20);
+    }
+    // What the location bar shows: selected all (Ctrl+A after every key typed so far), it is the
+    // X selection. Empties the bar after.
+    QString barText() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString none = "(nothing selected)";
+        clipboard->setText(none, QClipboard::Selection);
+        if (!typeSlowly(*tool, {}, {ctrlKey}, aKey)) return "(not typed)";
+        QString text = none;
+        X11Session::waitFor(
+            [&] {
+                text = clipboard->text(QClipboard::Selection);
+                return text != none && !text.isEmpty();
+            },
+            20);
+        typeSlowly(*tool, {backspaceKey});
+        return text;
+    }
+
+    X11Session* session = nullptr;
+    QTemporaryDir bundle, folder;
+    std::unique_ptr<InstalledPlatform> installed;
+    platform::x11::X11EventTaps* backend = nullptr;
+    std::unique_ptr<Typist> tool;
+    QProcess fileManager;
+};
+
+// Whatever the suite types with the Russian group locked, the keys typed after it in the program
+// read in that group.
+TEST_F(LayoutKeptX11Test, TheNextKeysAfterWhatTheSuiteTypesReadInTheGroupLocked) {
+    const QString snowman = QString::fromUtf8("☃");
+    struct Case {
+        const char* name;
+        QString typed;
+        bool keyGivenBack; // the spare key code mapped for it is given back before the next keys
+    };
+    const Case cases[] = {
+        {"text of the group locked", QString::fromUtf8("да "), false},
+        {"text of the other group", "ok ", false},
+        {"a character no layout has", snowman + " ", false},
+        {"a character no layout has, its key code given back", snowman + " ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(selectGroup(1));
+        synthesizer->sendUnicodeString(c.typed);
+        ASSERT_TRUE(suiteIdle());
+        if (c.keyGivenBack) {
+            ASSERT_TRUE(X11Session::waitFor([&] { return backend->spareKeys().inUse().isEmpty(); }, 20));
+        }
+        ASSERT_TRUE(typeSlowly(*tool, vbhKeys));
+        ASSERT_TRUE(suiteIdle());
+        EXPECT_EQ(barText(), c.typed + QString::fromUtf8("мир"));
+    }
+}
+
+} // namespace
+} // namespace tovrika::test
+
+int main(int argc, char** argv) {
+    return tovrika::test::runOnAPrivateDesktop(argc, argv, tovrika::test::desktopSession);
+}
