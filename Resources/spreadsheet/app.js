@@ -147,11 +147,17 @@
   }
 
   // The kept workbook and copy; what an earlier page left in local storage moves to the database.
+  // While the database cannot take it, it stays there and the page shows it from there.
   function keptWorkbook() {
     var old = { cells: null, aside: null };
     try { old = { cells: localStorage.getItem(OLD_CELLS), aside: localStorage.getItem(OLD_ASIDE) }; } catch (e) {}
+    var hasOld = old.cells !== null || old.aside !== null;
+    function unmoved(error) {
+      if (!hasOld) throw error;
+      return { cells: old.cells, id: null, aside: old.aside, failed: notKept(error) };
+    }
     return readKept().then(function (kept) {
-      if (old.cells === null && old.aside === null) return kept;
+      if (!hasOld) return kept;
       var moved = kept.cells !== null ? kept : { cells: old.cells, id: old.cells === null ? null : newName() };
       moved.aside = kept.aside !== null ? kept.aside : old.aside;
       var entries = {};
@@ -160,8 +166,8 @@
       return writeKept(entries).then(function () {
         try { localStorage.removeItem(OLD_CELLS); localStorage.removeItem(OLD_ASIDE); } catch (e) {}
         return moved;
-      });
-    });
+      }, unmoved);
+    }, unmoved);
   }
 
   // Every change of the workbook is kept, in the order made; the changes of one task go as one.
@@ -346,11 +352,23 @@
     minDimensions: [10, 30],
     defaultColWidth: 90,
     allowExport: false,
-    allowRenameColumn: false
+    allowRenameColumn: false,
+    // Its entry only tells the grid's own version.
+    about: false
   };
   ['onafterchanges', 'oninsertrow', 'ondeleterow', 'oninsertcolumn', 'ondeletecolumn', 'onmoverow',
    'onmovecolumn', 'onsort', 'onundo', 'onredo'].forEach(function (name) { options[name] = save; });
   var table = jspreadsheet(document.getElementById('grid'), options);
+  // The grid's menu fails when nothing is selected yet: a first right click selects what is under
+  // the pointer first, a cell, or the column or row of a title.
+  document.addEventListener('contextmenu', function (e) {
+    if (table.selectedCell || !e.target.getAttribute) return;
+    var x = e.target.getAttribute('data-x'), y = e.target.getAttribute('data-y');
+    var lastX = table.options.columns.length - 1, lastY = table.options.data.length - 1;
+    if (x !== null && y !== null) table.updateSelectionFromCoords(x, y, x, y);
+    else if (x !== null) table.updateSelectionFromCoords(x, 0, x, lastY);
+    else if (y !== null) table.updateSelectionFromCoords(0, y, lastX, y);
+  }, true);
   // The cells the grid computes in one go (a workbook shown, an edit and the formulas that follow
   // it) share one bound on the cells they read; the status says so once when they reach it.
   var work = null;
@@ -556,8 +574,14 @@
   // ---------------------------------------------------------------- toolbar
 
   function saveAside() {
-    readKept().then(function (kept) {
-      var cells = cellsOf(kept.aside);
+    readKept().then(function (kept) { return kept.aside; }, function (error) {
+      // An earlier page's copy stays in local storage while the database cannot be read.
+      var old = null;
+      try { old = localStorage.getItem(OLD_ASIDE); } catch (e) {}
+      if (old === null) throw error;
+      return old;
+    }).then(function (aside) {
+      var cells = cellsOf(aside);
       if (!cells) return;
       var bytes = new TextEncoder().encode(Papa.unparse(trimmed(cells), { newline: '\n' }) + '\n');
       post({ action: 'save', name: 'Set aside.csv', data: toBase64(bytes) });

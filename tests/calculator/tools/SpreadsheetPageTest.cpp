@@ -680,9 +680,34 @@ TEST(SpreadsheetPage, APageEndedBeforeItDrewItsWorkbookKeepsIt) {
     }
 }
 
+// Where the probe's pages keep their database, inside its data folder (XDG_DATA_HOME), which is
+// named after the probe.
+QString databaseFolder(const QString& dataHome) {
+    return QStringLiteral("%1/%2/spreadsheet/IndexedDB")
+        .arg(dataHome, QFileInfo(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE)).fileName());
+}
+
+// Makes the pages' database impossible to open, a file standing where its folder goes (which then
+// holds nothing the test needs), or takes that file away again.
+void blockDatabase(const QString& dataHome, bool blocked) {
+    const QString folder = databaseFolder(dataHome);
+    if (QFileInfo(folder).isFile()) QFile::remove(folder);
+    if (!blocked) return;
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+}
+
+const QString notKeptStart = QStringLiteral("The workbook could not be kept for the next start (");
+const QString notKeptEnd = QStringLiteral("); save it to a file to keep it");
+
 // Earlier pages kept the workbook and the copy set aside in local storage: the first start after
 // finds them there, keeps them in the page's database instead and leaves nothing behind, so the
-// start after that still shows them.
+// start after that still shows them. A start whose database cannot be opened shows them from
+// local storage, says they are not kept, leaves them there for a later start to move, and still
+// saves the copy set aside.
 TEST(SpreadsheetPage, WhatAnEarlierPageKeptComesBack) {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
@@ -699,40 +724,93 @@ TEST(SpreadsheetPage, WhatAnEarlierPageKeptComesBack) {
         probe({QStringLiteral("--restart"), QStringLiteral("--script"), seed}, data);
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(before.value("script"), QStringLiteral("ok"));
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    const struct {
+        const char* run;
+        bool blocked;
+        const char* oldKeysAfter;
+    } runs[] = {{"database blocked", true, "2"}, {"first", false, "0"}, {"second", false, "0"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.run);
+        blockDatabase(data, run.blocked);
+        const QString saved = dir.filePath(QStringLiteral("aside-%1.csv").arg(QLatin1String(run.run)));
         const QMap<QString, QString> seen =
-            probe({QStringLiteral("--restart"), QStringLiteral("--script"), oldKeys}, data);
+            probe({QStringLiteral("--restart"), QStringLiteral("--script"),
+                   QStringLiteral("document.getElementById('saveAside').click(); ") + oldKeys,
+                   QStringLiteral("--save-to"), saved},
+                  data);
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_EQ(seen.value("startCells"), json(cells));
-        EXPECT_EQ(seen.value("startStatus"), QString());
         EXPECT_EQ(seen.value("startAside"), QStringLiteral("true"));
-        EXPECT_EQ(seen.value("script"), QStringLiteral("0"));
+        EXPECT_EQ(seen.value("script"), QString::fromLatin1(run.oldKeysAfter));
+        QFile copy(saved);
+        EXPECT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), QByteArray("aside\n"));
+        for (const char* key : {"startStatus", "savedStatus"}) {
+            const QString status = seen.value(key);
+            if (run.blocked)
+                EXPECT_TRUE(status.startsWith(notKeptStart) && status.endsWith(notKeptEnd))
+                    << key << ": " << status.toStdString();
+            else
+                EXPECT_EQ(status, QString()) << key;
+        }
     }
 }
 
-// A page whose database cannot be opened (here a file stands where its folder goes) still opens
-// workbooks, and says at its start and after each one that they will not be there after a restart.
+// A page whose database cannot be opened still opens workbooks, and says at its start and after
+// each one that they will not be there after a restart.
 TEST(SpreadsheetPage, APageThatCannotKeepItsWorkbookSaysSo) {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
-    // The probe's own data folder, named after it.
-    const QString folder = QStringLiteral("data/%1/spreadsheet")
-                               .arg(QFileInfo(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE)).fileName());
-    ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
-    writeFile(dir, folder + QStringLiteral("/IndexedDB"), "not a folder");
+    blockDatabase(data, true);
     const QString book = writeFile(dir, QStringLiteral("book.csv"), "a,1\n");
     const QMap<QString, QString> seen =
         probe({QStringLiteral("--restart"), QStringLiteral("--open"), book}, data);
     ASSERT_FALSE(seen.isEmpty());
     for (const char* key : {"startStatus", "shownStatus"}) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(
-            seen.value(key).startsWith(QStringLiteral("The workbook could not be kept for the next start (")))
-            << seen.value(key).toStdString();
-        EXPECT_TRUE(seen.value(key).endsWith(QStringLiteral("); save it to a file to keep it")));
+        EXPECT_TRUE(seen.value(key).startsWith(notKeptStart)) << seen.value(key).toStdString();
+        EXPECT_TRUE(seen.value(key).endsWith(notKeptEnd));
     }
     EXPECT_EQ(seen.value("shownCells"), QStringLiteral(R"([["a","1"]])"));
+}
+
+// A column's title is not part of a workbook: nothing saves or keeps it, so the menu of a column
+// offers no rename, whether a click chose the column first or not. The menu opens also at the
+// first right click, before anything is selected, and names nothing of the grid's own ("About").
+TEST(SpreadsheetPage, AColumnsMenuOffersNoRename) {
+    // The menu a right click on column B's title opens in a new page, after a left click on it
+    // when `%1` is true, as the titles of its entries.
+    const QString menu =
+        QStringLiteral("(function () {"
+                       " var title = document.querySelector('#grid thead td[data-x=\"1\"]'), box = "
+                       "title.getBoundingClientRect();"
+                       " var at = { bubbles: true, cancelable: true, view: window, button: 2, buttons: 2,"
+                       "            clientX: box.left + 5, clientY: box.top + 5 };"
+                       " if (%1) {"
+                       "   var left = Object.assign({}, at, { button: 0, buttons: 1 });"
+                       "   title.dispatchEvent(new MouseEvent('mousedown', left));"
+                       "   title.dispatchEvent(new MouseEvent('mouseup', left));"
+                       " }"
+                       " title.dispatchEvent(new MouseEvent('mousedown', at));"
+                       " title.dispatchEvent(new MouseEvent('mouseup', at));"
+                       " title.dispatchEvent(new MouseEvent('contextmenu', at));"
+                       " return Array.prototype.map.call(document.querySelectorAll('.jcontextmenu > div a'),"
+                       "   function (item) { return item.textContent; }).join('|'); })()");
+    for (const char* chosenFirst : {"false", "true"}) {
+        SCOPED_TRACE(chosenFirst);
+        QTemporaryDir dir;
+        const QMap<QString, QString> seen = probe(
+            {QStringLiteral("--restart"), QStringLiteral("--script"), menu.arg(QLatin1String(chosenFirst))},
+            dir.filePath(QStringLiteral("data")));
+        ASSERT_FALSE(seen.isEmpty());
+        const QString shown = seen.value("script");
+        const QStringList items = shown.split(QLatin1Char('|'));
+        // The menu is the column's own: it offers to insert and delete columns.
+        EXPECT_TRUE(items.contains(QStringLiteral("Insert a new column before"))) << shown.toStdString();
+        EXPECT_TRUE(items.contains(QStringLiteral("Delete selected columns"))) << shown.toStdString();
+        EXPECT_FALSE(items.contains(QStringLiteral("Rename this column"))) << shown.toStdString();
+        EXPECT_FALSE(items.contains(QStringLiteral("About"))) << shown.toStdString();
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -566,10 +567,11 @@ void quitThroughTheLoop(QApplication& app) {
 
 // One run of the program (with --restart): prints what the page starts with once it has drawn it;
 // with --script, what that script gives in the page then; with --open, opens that file through the
-// panel and prints the status and what the page shows once drawn. Then quits. With `shots`, saves a
-// picture of the window after the script and after opening.
+// panel and prints the status and what the page shows once drawn. Then quits. With `saved`, the file
+// the save panel gives, waits after the script until the page has saved it and prints its status.
+// With `shots`, saves a picture of the window after the script and after opening.
 int restartRun(QApplication& app, CalculatorWindowController* c, ToolDialogs& dialogs, const QString& script,
-               const QString& open, const QString& shots) {
+               const QString& open, const QString& saved, const QString& shots) {
     c->showMode(CalcMode::table);
     QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
     if (!view) return 2;
@@ -582,7 +584,19 @@ int restartRun(QApplication& app, CalculatorWindowController* c, ToolDialogs& di
         c->window()->grab().save(QDir(shots).filePath(QLatin1String(name)));
     };
     if (!script.isEmpty()) {
+        QFileSystemWatcher folder({QFileInfo(saved.isEmpty() ? QStringLiteral(".") : saved).path()});
+        QEventLoop written;
+        QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &written, [&] {
+            if (QFile::exists(saved)) written.quit();
+        });
         say("script", js(view, script).toString());
+        if (!saved.isEmpty()) {
+            if (!QFile::exists(saved)) {
+                QTimer::singleShot(60000, &written, &QEventLoop::quit);
+                written.exec();
+            }
+            say("savedStatus", js(view, statusText).toString());
+        }
         shot("table-script.png");
     }
     if (!open.isEmpty()) {
@@ -793,7 +807,8 @@ int run(int argc, char** argv) {
     }
     if (args.contains(QStringLiteral("--restart"))) {
         QPointer<CalculatorWindowController> window(c);
-        const int code = restartRun(app, c, dialogs, arg("--script"), arg("--open"), shots);
+        savePath = arg("--save-to");
+        const int code = restartRun(app, c, dialogs, arg("--script"), arg("--open"), savePath, shots);
         // Quitting may have taken the window.
         if (window) window->window()->close();
         spin(200);
