@@ -1426,10 +1426,7 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
-    if (key.group >= 0)
-        fakeKeyInGroup(key.keycode, key.group);
-    else
-        fakeKey(key.keycode, true, 0, true);
+    replayPress(key);
     if (exclusive) {
         fakeKey(key.keycode, false, 0, true);
         grab(combination, true);
@@ -1437,6 +1434,33 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         replayedDown_.insert(key.keycode);
     }
     return;
+}
+
+void X11EventTaps::replayPress(const Held& key) {
+    // The server applies the modifiers it has now, and a modifier key the program already had is
+    // not posted again: a Shift the user has let go of since (its release is read behind this key)
+    // would be missing. Those the key was typed with go down around it, the server held meanwhile.
+    xcb_connection_t* c = x_->connection();
+    x_->holdServer(true);
+    quint16 has = 0;
+    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        has = state->mods;
+        free(state);
+    }
+    const quint64 missing = modifiers_ & mainModifiers & ~flagsForModifierState(has);
+    std::vector<quint8> pressed;
+    for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)})
+        if (missing & modifierKey(k)->flag) {
+            fakeKey(k, true, 0, true);
+            pressed.push_back(k);
+        }
+    if (key.group >= 0)
+        fakeKeyInGroup(key.keycode, key.group);
+    else
+        fakeKey(key.keycode, true, 0, true);
+    for (quint8 k : pressed)
+        fakeKey(k, false, 0, true);
+    x_->holdServer(false);
 }
 
 void X11EventTaps::catchKeys() {

@@ -235,6 +235,8 @@ private:
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
+    // Posts a held key's press again with the main modifiers it was typed with.
+    void replayPress(const Held& key);
     // Posts the press of an input tool's key in the group the tool typed it in.
     void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
     int toolGroup(quint16 sourceDevice) const;
