@@ -297,6 +297,10 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
 
     startEditor("");
     pick();
+    // The paste comes a moment after the menu closes: a Ctrl+S typed before it would hold Control
+    // down around it. The editor's title marks the text changed once it has the paste.
+    EXPECT_TRUE(X11Session::waitFor([&] { return activeTitle().startsWith('*'); }, 20))
+        << activeTitle().toStdString();
     EXPECT_TRUE(editorSaves(picked));
 }
 
