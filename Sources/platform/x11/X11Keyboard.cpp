@@ -1179,8 +1179,10 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             return;
         }
         if (grabbed_.isEmpty()) catchKeys();
-        if (const ModifierKey* m = modifierKey(quint8(key->detail)))
+        if (const ModifierKey* m = modifierKey(quint8(key->detail))) {
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
+            caughtModifiers_ = down ? (caughtModifiers_ | m->flag) : (caughtModifiers_ & ~m->flag);
+        }
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
                          false, false, toolGroup(key->deviceid)});
         if (holding()) ++keysHeldBack_;
@@ -1284,7 +1286,8 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
     Held key{keycode, down, repeat, true, false, toolGroup(sourceDevice)};
-    if (down && typesCharacter(sources_.get(), keycode, liveModifiers_)) {
+    // The server typed it without the modifiers a grab took from it.
+    if (down && typesCharacter(sources_.get(), keycode, liveModifiers_ & ~caughtModifiers_)) {
         takeBack();
         key.takenBack = true;
     }
@@ -1397,7 +1400,10 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setFlags(modifiers_);
         taps_.dispatch(e);
-        if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
+        if (!key.seen) {
+            fakeKey(key.keycode, key.down, 0, true);
+            if (key.down) caughtModifiers_ &= ~m->flag;
+        }
         return;
     }
     const auto vk = virtualKeyCodeForX11(key.keycode);
@@ -1483,6 +1489,7 @@ void X11EventTaps::replayHeld() {
         held_.pop_front();
         deliver(key);
     }
+    if (held_.empty()) caughtModifiers_ = 0;
     replaying_ = false;
     releaseWhenDrained();
     x_->flush();

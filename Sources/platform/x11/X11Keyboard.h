@@ -309,6 +309,7 @@ private:
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come
     std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
+    quint64 caughtModifiers_ = 0;   // of those, pressed into a grab and not typed again yet
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
     std::map<quint8, quint64> pressedAround_; // modifiers we pressed around a posted key still down
     struct HeldPress {

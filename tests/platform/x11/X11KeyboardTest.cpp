@@ -1147,6 +1147,43 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAWordsEndKeepTheirShift) {
         }
 }
 
+// Control pressed while Return is down goes to the suite with the Return (the line key's grab takes
+// every key then), and a letter after Return is let go reaches the window at once, without the
+// Control: the letter is taken back and comes again as the chord typed.
+TEST_F(X11KeyboardLinesTest, AChordSplitByAnUnreadReturnComesOutAsTyped) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    constexpr quint8 control = 37;
+    const quint8 s = keycodeFor('s');
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    for (QChar ch : QString("hello")) {
+        typist.send(keycodeFor(ch), true);
+        typist.send(keycodeFor(ch), false);
+    }
+    typist.sync();
+    ASSERT_TRUE(settle([&] { return readWindow(), text == "hello"; }, 10)) << text.toStdString();
+    const qsizetype keysBefore = keyLines.size();
+    // Nothing of these is read before the last is handled by the server.
+    for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{
+             {returnKey, true}, {control, true}, {returnKey, false}, {s, true}, {s, false}, {control, false}})
+        typist.send(code, down);
+    typist.sync();
+    EXPECT_TRUE(settle(
+        [&] {
+            readWindow();
+            return keyLines.size() > keysBefore &&
+                   keyLines.last() == QString("%1:%2").arg(int(Qt::Key_S)).arg(int(Qt::ControlModifier)) &&
+                   !backend.holding() && !keyboard->synthesizer.isBusy();
+        },
+        10))
+        << keyLines.mid(keysBefore).join(' ').toStdString();
+    EXPECT_EQ(text.toStdString(), "hello\n");
+}
+
 // The keys the server holds down: on its core keyboard and on the XTEST device our posts go
 // through (a key left down there is repeated into whatever window has the focus); {-1} when the
 // server cannot be asked.
