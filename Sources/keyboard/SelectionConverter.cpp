@@ -3,6 +3,8 @@
 #include "keyboard/LayoutTranslator.h"
 #include "platform/Scheduler.h"
 
+#include <memory>
+
 namespace tovrika {
 
 namespace {
@@ -87,6 +89,37 @@ struct Conversion {
     std::function<void()> noSelection;
 };
 
+// Puts the user's contents back once the paste has had the converted text. A busy program reads
+// the pasteboard well after its paste key, so where reads are announced the restore waits for one
+// (restoreWait at least, restoreLimit at most: a terminal may paste another selection). A copy the
+// user made meanwhile stays.
+void restoreAfterPaste(platform::Scheduler& scheduler, platform::Pasteboard& pb,
+                       const QList<platform::Pasteboard::Item>& snapshot) {
+    struct Pending {
+        bool waited = false, read = false, done = false;
+        platform::ObserverToken reads = 0;
+    };
+    const qint64 ours = pb.changeCount();
+    auto pending = std::make_shared<Pending>();
+    auto finish = [&pb, snapshot, ours, pending] {
+        if (pending->done) return;
+        pending->done = true;
+        if (pending->reads) pb.removeReadObserver(pending->reads);
+        if (pb.changeCount() == ours) SelectionConverter::restore(pb, snapshot);
+    };
+    if (pb.announcesReads()) {
+        pending->reads = pb.addReadObserver([pending, finish] {
+            pending->read = true;
+            if (pending->waited) finish();
+        });
+        scheduler.after(SelectionConverter::restoreLimit, finish);
+    }
+    scheduler.after(SelectionConverter::restoreWait, [pending, finish, announced = pb.announcesReads()] {
+        pending->waited = true;
+        if (pending->read || !announced) finish();
+    });
+}
+
 // Converts what the copy gave and pastes it; `touched` when the copy went through the pasteboard.
 void convertCopied(const Conversion& c, const QString& copied, bool touched) {
     platform::Pasteboard* pb = c.pasteboard;
@@ -114,8 +147,7 @@ void convertCopied(const Conversion& c, const QString& copied, bool touched) {
     } else {
         pressWithCommand(c.out, platform::KeyCode::V);
     }
-    c.scheduler.after(SelectionConverter::restoreWait,
-                      [pb, snapshot = c.snapshot] { SelectionConverter::restore(*pb, snapshot); });
+    restoreAfterPaste(c.scheduler, *pb, c.snapshot);
 }
 
 } // namespace

@@ -26,8 +26,12 @@ struct SelectionConverter {
 
     static constexpr double copyWait = 0.12;
     static constexpr double restoreWait = 0.15;
+    // Where the pasteboard announces reads, the user's contents come back only once the program
+    // has read the converted text, or this long after the paste when none does.
+    static constexpr double restoreLimit = 5;
 
-    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. The copy and
+    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s, or once the paste
+    // has read the pasteboard) later. The copy and
     // paste keys go out through `out`. Without a pasteboard or the two layouts it runs `noSelection`
     // at once. With `edit` the selection is read through it, with no copy key, and the paste is
     // its chord; the pasteboard is still put back after the paste.

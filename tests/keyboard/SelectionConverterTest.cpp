@@ -151,6 +151,66 @@ TEST_F(SelectionConverterTest, APlatformThatReadsTheSelectionGetsNoCopyKey) {
     }
 }
 
+// Where the pasteboard announces reads, the user's contents come back once the program has read
+// the converted text, however late it reads, and not before restoreWait; when nothing reads (a
+// terminal pasting another selection) at restoreLimit; a copy the user makes meanwhile stays.
+TEST_F(SelectionConverterTest, ThePasteboardComesBackOnceThePasteHasReadIt) {
+    constexpr double wait = SelectionConverter::restoreWait, limit = SelectionConverter::restoreLimit;
+    struct Case {
+        const char* name;
+        double readAt; // seconds after the paste; < 0: nothing reads
+        double copyAt; // the user copies something; < 0: not
+        double backAt; // when the user's contents (or the user's copy) are there
+    };
+    const Case cases[] = {
+        {"read at once", 0, -1, wait},
+        {"read late", 2.5, -1, 2.5},
+        {"read just before the limit", limit - 0.01, -1, limit - 0.01},
+        {"never read", -1, -1, limit},
+        {"never read, the user copied", -1, 1, limit},
+    };
+    pasteboard->setAnnouncesReads(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard->writeItems(userItems);
+        convertSelected("ghbdtn");
+        scheduler().advance(SelectionConverter::copyWait);
+        settle();
+        ASSERT_EQ(text(), "привет");
+        double now = 0;
+        auto advanceTo = [&](double t) {
+            if (t > now) scheduler().advance(t - now);
+            now = std::max(now, t);
+        };
+        // The converted text until the contents come back.
+        auto stillConverted = [&](double t) {
+            advanceTo(t - 0.005);
+            if (c.copyAt < 0) {
+                EXPECT_EQ(pasteboard->string(), "привет") << "put back too early";
+            }
+        };
+        if (c.copyAt >= 0) {
+            advanceTo(c.copyAt);
+            pasteboard->setString("copied by the user");
+        }
+        if (c.readAt >= 0) {
+            stillConverted(c.readAt);
+            advanceTo(c.readAt);
+            pasteboard->readByAnotherProgram();
+        }
+        const QList<Pasteboard::Item> back =
+            c.copyAt >= 0 ? QList<Pasteboard::Item>{Pasteboard::Item{{"text/plain", "copied by the user"}}}
+                          : userItems;
+        if (c.backAt > now) stillConverted(c.backAt);
+        advanceTo(c.backAt);
+        EXPECT_EQ(pasteboard->items(), back);
+        // Nothing is put back later on.
+        pasteboard->setString("copied later");
+        advanceTo(limit + 1);
+        EXPECT_EQ(pasteboard->string(), "copied later");
+    }
+}
+
 TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
     struct Case {
         QString text;

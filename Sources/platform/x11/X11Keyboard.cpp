@@ -1179,8 +1179,10 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             return;
         }
         if (grabbed_.isEmpty()) catchKeys();
-        if (const ModifierKey* m = modifierKey(quint8(key->detail)))
+        if (const ModifierKey* m = modifierKey(quint8(key->detail))) {
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
+            caughtModifiers_ = down ? (caughtModifiers_ | m->flag) : (caughtModifiers_ & ~m->flag);
+        }
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
                          false, false, toolGroup(key->deviceid)});
         if (holding()) ++keysHeldBack_;
@@ -1284,7 +1286,8 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
     Held key{keycode, down, repeat, true, false, toolGroup(sourceDevice)};
-    if (down && typesCharacter(sources_.get(), keycode, liveModifiers_)) {
+    // The server typed it without the modifiers a grab took from it.
+    if (down && typesCharacter(sources_.get(), keycode, liveModifiers_ & ~caughtModifiers_)) {
         takeBack();
         key.takenBack = true;
     }
@@ -1397,7 +1400,10 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setFlags(modifiers_);
         taps_.dispatch(e);
-        if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
+        if (!key.seen) {
+            fakeKey(key.keycode, key.down, 0, true);
+            if (key.down) caughtModifiers_ &= ~m->flag;
+        }
         return;
     }
     const auto vk = virtualKeyCodeForX11(key.keycode);
@@ -1426,10 +1432,7 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
-    if (key.group >= 0)
-        fakeKeyInGroup(key.keycode, key.group);
-    else
-        fakeKey(key.keycode, true, 0, true);
+    replayPress(key);
     if (exclusive) {
         fakeKey(key.keycode, false, 0, true);
         grab(combination, true);
@@ -1437,6 +1440,33 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         replayedDown_.insert(key.keycode);
     }
     return;
+}
+
+void X11EventTaps::replayPress(const Held& key) {
+    // The server applies the modifiers it has now, and a modifier key the program already had is
+    // not posted again: a Shift the user has let go of since (its release is read behind this key)
+    // would be missing. Those the key was typed with go down around it, the server held meanwhile.
+    xcb_connection_t* c = x_->connection();
+    x_->holdServer(true);
+    quint16 has = 0;
+    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        has = state->mods;
+        free(state);
+    }
+    const quint64 missing = modifiers_ & mainModifiers & ~flagsForModifierState(has);
+    std::vector<quint8> pressed;
+    for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)})
+        if (missing & modifierKey(k)->flag) {
+            fakeKey(k, true, 0, true);
+            pressed.push_back(k);
+        }
+    if (key.group >= 0)
+        fakeKeyInGroup(key.keycode, key.group);
+    else
+        fakeKey(key.keycode, true, 0, true);
+    for (quint8 k : pressed)
+        fakeKey(k, false, 0, true);
+    x_->holdServer(false);
 }
 
 void X11EventTaps::catchKeys() {
@@ -1459,6 +1489,7 @@ void X11EventTaps::replayHeld() {
         held_.pop_front();
         deliver(key);
     }
+    if (held_.empty()) caughtModifiers_ = 0;
     replaying_ = false;
     releaseWhenDrained();
     x_->flush();

@@ -235,6 +235,8 @@ private:
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
+    // Posts a held key's press again with the main modifiers it was typed with.
+    void replayPress(const Held& key);
     // Posts the press of an input tool's key in the group the tool typed it in.
     void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
     int toolGroup(quint16 sourceDevice) const;
@@ -307,6 +309,7 @@ private:
     std::set<quint8> replayedDown_; // held presses posted whose release is still to come
     std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
     quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
+    quint64 caughtModifiers_ = 0;   // of those, pressed into a grab and not typed again yet
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
     std::map<quint8, quint64> pressedAround_; // modifiers we pressed around a posted key still down
     struct HeldPress {

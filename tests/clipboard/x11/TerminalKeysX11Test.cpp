@@ -33,7 +33,7 @@ namespace {
 X11Session* desktopSession = nullptr;
 
 constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey = 55, aKey = 38, sKey = 39,
-                 backslashKey = 51, returnKey = 36, downKey = 116;
+                 backslashKey = 51, returnKey = 36, downKey = 116, backspaceKey = 22;
 // g h b d t n: "ghbdtn" on the us layout, "привет" on the ru one.
 const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
 
@@ -97,6 +97,12 @@ protected:
         window =
             session->run("xdotool", {"search", "--name", "^Tovrika term$"}).split('\n').value(0).trimmed();
         ASSERT_FALSE(window.isEmpty());
+        // The window manager calls the terminal active before a busy terminal takes keys: a
+        // Backspace (an erase, which takes nothing from cat's text) until cat has one.
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            return type(chord({}, backspaceKey)) &&
+                   X11Session::waitFor([&] { return !receivedBytes().isEmpty(); }, 3);
+        })) << "the terminal takes no keys";
     }
     // mousepad in front with `text` in its file.
     void startEditor(const QString& text) {
@@ -291,6 +297,10 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
 
     startEditor("");
     pick();
+    // The paste comes a moment after the menu closes: a Ctrl+S typed before it would hold Control
+    // down around it. The editor's title marks the text changed once it has the paste.
+    EXPECT_TRUE(X11Session::waitFor([&] { return activeTitle().startsWith('*'); }, 20))
+        << activeTitle().toStdString();
     EXPECT_TRUE(editorSaves(picked));
 }
 
@@ -399,9 +409,9 @@ TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
     ASSERT_TRUE(type(chord({superKey, altKey}, vKey)));
     ASSERT_TRUE(
         X11Session::waitFor([&] { return shell->log->count("showMessage(Pasted text as MD)") > said; }, 20));
-    ASSERT_TRUE(X11Session::waitFor([&] { return receivedBytes().endsWith(".md"); }, 30))
+    ASSERT_TRUE(X11Session::waitFor([&] { return receivedText().endsWith(".md"); }, 30))
         << "cat got \"" << receivedBytes().toStdString() << "\"";
-    const QString path = QString::fromUtf8(receivedBytes());
+    const QString path = receivedText();
     QFile staged(path);
     ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(staged.readAll(), "staged text");

@@ -1076,6 +1076,114 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAnUnreadReturnKeepTheirOrder) {
         }
 }
 
+// Shift and a letter typed behind a word's end (Return, or a Space that corrects the word), all
+// handled by the server before the suite reads the end: the letters are held back (or taken back)
+// and typed again after the end, by then with the Shift up, and each comes out with the Shift it
+// was typed with.
+TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAWordsEndKeepTheirShift) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    struct Device {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+        bool keepsGroup; // an input tool types the us keys whatever the suite switched to
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](quint8 code, bool down) {
+             typist.send(code, down);
+             typist.sync();
+         },
+         false},
+        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }, true},
+    };
+    constexpr quint8 shift = 50, space = 65;
+    struct Case {
+        const char* typed;
+        quint8 end;
+        const char* meant;
+        const char* meantRussian; // the two letters once the word was switched to Russian
+    };
+    const Case cases[] = {
+        {"hello", returnKey, "hello\nVb", nullptr},
+        {"ghbdtn", returnKey, "привет\nVb", "Ми"},
+        {"ghbdtn", space, "привет Vb", "Ми"},
+    };
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    for (const Device& device : devices)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device.name) + ", " + c.typed +
+                         (c.end == space ? " and Space" : " and Return"));
+            startTap(true);
+            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+            clearWindow();
+            for (QChar ch : QString(c.typed)) {
+                device.key(keycodeFor(ch), true);
+                device.key(keycodeFor(ch), false);
+            }
+            ASSERT_TRUE(settle([&] { return readWindow(), text == c.typed; }, 10)) << text.toStdString();
+            // Nothing of these is read before the last is handled by the server.
+            for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{{c.end, true},
+                                                                                    {c.end, false},
+                                                                                    {shift, true},
+                                                                                    {keycodeFor('v'), true},
+                                                                                    {keycodeFor('v'), false},
+                                                                                    {shift, false},
+                                                                                    {keycodeFor('b'), true},
+                                                                                    {keycodeFor('b'), false}})
+                device.key(code, down);
+            QString meant = QString::fromUtf8(c.meant);
+            if (c.meantRussian && !device.keepsGroup)
+                meant = meant.chopped(2) + QString::fromUtf8(c.meantRussian);
+            EXPECT_TRUE(settle(
+                [&] {
+                    readWindow();
+                    return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
+                },
+                10));
+            EXPECT_EQ(text.toStdString(), meant.toStdString());
+        }
+}
+
+// Control pressed while Return is down goes to the suite with the Return (the line key's grab takes
+// every key then), and a letter after Return is let go reaches the window at once, without the
+// Control: the letter is taken back and comes again as the chord typed.
+TEST_F(X11KeyboardLinesTest, AChordSplitByAnUnreadReturnComesOutAsTyped) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    constexpr quint8 control = 37;
+    const quint8 s = keycodeFor('s');
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    startTap(true);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+    clearWindow();
+    for (QChar ch : QString("hello")) {
+        typist.send(keycodeFor(ch), true);
+        typist.send(keycodeFor(ch), false);
+    }
+    typist.sync();
+    ASSERT_TRUE(settle([&] { return readWindow(), text == "hello"; }, 10)) << text.toStdString();
+    const qsizetype keysBefore = keyLines.size();
+    // Nothing of these is read before the last is handled by the server.
+    for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{
+             {returnKey, true}, {control, true}, {returnKey, false}, {s, true}, {s, false}, {control, false}})
+        typist.send(code, down);
+    typist.sync();
+    EXPECT_TRUE(settle(
+        [&] {
+            readWindow();
+            return keyLines.size() > keysBefore &&
+                   keyLines.last() == QString("%1:%2").arg(int(Qt::Key_S)).arg(int(Qt::ControlModifier)) &&
+                   !backend.holding() && !keyboard->synthesizer.isBusy();
+        },
+        10))
+        << keyLines.mid(keysBefore).join(' ').toStdString();
+    EXPECT_EQ(text.toStdString(), "hello\n");
+}
+
 // The keys the server holds down: on its core keyboard and on the XTEST device our posts go
 // through (a key left down there is repeated into whatever window has the focus); {-1} when the
 // server cannot be asked.
