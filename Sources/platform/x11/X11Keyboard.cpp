@@ -326,7 +326,10 @@ quint8 x11KeyFor(quint16 virtualKey) {
 
 X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11InputSources> sources,
                            std::shared_ptr<GlobalPointer> pointer)
-    : x_(std::move(x)), sources_(std::move(sources)), spareKeys_(x_, [this] { releaseXTestGrab(); }) {
+    : x_(std::move(x)), sources_(std::move(sources)),
+      // The core keyboard stays with us while the user's keys come to us alone.
+      keyboards_(x_, [this] { return holding() || !held_.empty() || !grabbed_.isEmpty() || heldPress_; }),
+      spareKeys_(x_, [this] { releaseXTestGrab(); }) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
@@ -356,7 +359,8 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     x_->flush();
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
-    findKeyboards();
+    keyboards_.find();
+    keyboards_.setQuietKey(spareKeys_.reserve());
     holdLimit_.setSingleShot(true);
     holdLimit_.setTimerType(Qt::PreciseTimer);
     holdLimit_.callOnTimeout([this] {
@@ -489,6 +493,12 @@ std::optional<TypingKey> typingKey(const X11InputSources* sources, X11SpareKeys&
     return std::nullopt;
 }
 
+// The group an input tool's key types in; -1 for a keyboard's key. Input tools pick the group for
+// each key they post (xdotool locks it around the key), so it is the one current as the key arrives.
+int toolGroup(const X11InputSources* sources, const X11Keyboards& keyboards, quint16 sourceDevice) {
+    return sources && keyboards.xtest() && sourceDevice == keyboards.xtest() ? sources->serverGroup() : -1;
+}
+
 // Locks the device's group to the core keyboard's. A grabbed device floats apart from the core
 // keyboard and misses its group lock (the retype's above all); its keys would go out in the old
 // group.
@@ -498,44 +508,6 @@ void syncGroup(X11Connection& x, const X11InputSources* sources, quint16 device)
 }
 
 } // namespace
-
-void X11EventTaps::findKeyboards() {
-    xcb_connection_t* c = x_->connection();
-    auto* reply =
-        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
-    if (!reply) return;
-    const QList<quint16> known = keyboards_;
-    keyboards_.clear();
-    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem;
-         xcb_input_xi_device_info_next(&it)) {
-        const quint16 id = it.data->deviceid;
-        const QByteArray name(xcb_input_xi_device_info_name(it.data),
-                              xcb_input_xi_device_info_name_length(it.data));
-        // The server's own device for XTest posts, ours and any input tool's.
-        if (name.contains("XTEST")) {
-            if (!xtestKeyboard_ && it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) xtestKeyboard_ = id;
-            continue;
-        }
-        // A keyboard grabbed through XInput2 (a held key, a hold, another program's grab) shows as
-        // floating until the grab ends; it is still attached, and a real detachment is announced.
-        if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
-            (it.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE && known.contains(id)))
-            keyboards_.append(id);
-    }
-    free(reply);
-}
-
-void X11EventTaps::forgetKeyboards(const xcb_ge_generic_event_t* event) {
-    const auto* hierarchy = reinterpret_cast<const xcb_input_hierarchy_event_t*>(event);
-    constexpr uint32_t gone = XCB_INPUT_HIERARCHY_MASK_SLAVE_REMOVED |
-                              XCB_INPUT_HIERARCHY_MASK_SLAVE_DETACHED |
-                              XCB_INPUT_HIERARCHY_MASK_DEVICE_DISABLED;
-    for (auto it = xcb_input_hierarchy_infos_iterator(hierarchy); it.rem; xcb_input_hierarchy_info_next(&it))
-        if (it.data->flags & gone) {
-            keyboards_.removeAll(it.data->deviceid);
-            grabbed_.removeAll(it.data->deviceid);
-        }
-}
 
 void X11EventTaps::grabKeyboards(bool on) {
     xcb_connection_t* c = x_->connection();
@@ -547,16 +519,18 @@ void X11EventTaps::grabKeyboards(bool on) {
             syncGroup(*x_, sources_.get(), id);
         }
         grabbed_.clear();
+        // The keys typed from now on come from the user's keyboard again.
+        keyboards_.returnToKeyboard();
         x_->flush();
         return;
     }
     if (!grabbed_.isEmpty()) return;
-    findKeyboards();
+    keyboards_.find();
     // Slave devices only: the master keeps taking our XTest posts to the focused program, while
     // the grabbed keyboards' keys come to us alone. The XTEST device, which carries other
     // programs' posts as well, is let go around each of ours (fakeKey).
-    QList<quint16> devices = keyboards_;
-    if (xtestKeyboard_) devices.append(xtestKeyboard_);
+    QList<quint16> devices = keyboards_.user();
+    if (keyboards_.xtest()) devices.append(keyboards_.xtest());
     std::vector<std::pair<quint16, xcb_input_xi_grab_device_cookie_t>> cookies;
     for (quint16 id : devices)
         cookies.emplace_back(id, grabDevice(*x_, id));
@@ -570,9 +544,9 @@ void X11EventTaps::grabKeyboards(bool on) {
 }
 
 void X11EventTaps::grabLineKeys(bool on) {
-    if (on) findKeyboards();
-    QList<quint16> devices = keyboards_;
-    if (xtestKeyboard_) devices.append(xtestKeyboard_);
+    if (on) keyboards_.find();
+    QList<quint16> devices = keyboards_.user();
+    if (keyboards_.xtest()) devices.append(keyboards_.xtest());
     for (quint16 key : {KeyCode::Return, KeyCode::Tab, KeyCode::KeypadEnter})
         if (const quint8 code = x11KeyFor(key))
             for (quint16 id : devices)
@@ -596,6 +570,7 @@ void X11EventTaps::releaseKeys() {
     // Replayed while the keyboards are still grabbed, so that nothing typed now overtakes them;
     // the grab ends once nothing more is on its way to us (see releaseWhenDrained).
     replayHeld();
+    keyboards_.scheduleReturn();
 }
 
 void X11EventTaps::sendMarker() {
@@ -684,11 +659,14 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     // The server may handle another client's requests between two of ours, so it is held while
     // the device is let go: an input tool's key would reach the program in the middle of ours.
     // Our own line keys must not activate the grab.
-    const bool regrab = grabbed_.contains(xtestKeyboard_);
-    if (regrab) x_->holdServer(true);
+    const bool regrab = grabbed_.contains(keyboards_.xtest());
+    // A handover and the post after it go out together, so that no key of the user's comes between.
+    const bool hold = regrab || keyboards_.followsKeyboard();
+    if (hold) x_->holdServer(true);
     releaseXTestGrab();
-    const bool lineKey = xtestKeyboard_ && down && activeTaps_ > 0 && isLineKey(keycode);
-    if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, false);
+    keyboards_.beforePost();
+    const bool lineKey = keyboards_.xtest() && down && activeTaps_ > 0 && isLineKey(keycode);
+    if (lineKey) grabLineKey(*x_, keycode, keyboards_.xtest(), false);
     if (down && (userDown_.count(keycode) || postedDown_.count(keycode) || xtestDown_.count(keycode))) {
         // The server drops a press of a key that is down (the user still holds the Space that
         // ended the word, another program's XTest press was held back): up first, then the press
@@ -708,18 +686,17 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     posted_.push_back({keycode, down, userData, internal});
     while (posted_.size() > maxPostedPending)
         posted_.pop_front();
-    if (lineKey) grabLineKey(*x_, keycode, xtestKeyboard_, true);
-    if (regrab) {
-        xcb_discard_reply(c, grabDevice(*x_, xtestKeyboard_).sequence);
-        x_->holdServer(false);
-    }
+    if (lineKey) grabLineKey(*x_, keycode, keyboards_.xtest(), true);
+    if (regrab) xcb_discard_reply(c, grabDevice(*x_, keyboards_.xtest()).sequence);
+    if (hold) x_->holdServer(false);
+    keyboards_.scheduleReturn();
 }
 
 void X11EventTaps::releaseXTestGrab() {
-    if (!xtestLineKeyDown_ && !grabbed_.contains(xtestKeyboard_)) return;
-    xcb_input_xi_ungrab_device(x_->connection(), XCB_CURRENT_TIME, xtestKeyboard_);
+    if (!xtestLineKeyDown_ && !grabbed_.contains(keyboards_.xtest())) return;
+    xcb_input_xi_ungrab_device(x_->connection(), XCB_CURRENT_TIME, keyboards_.xtest());
     xtestLineKeyDown_ = false;
-    syncGroup(*x_, sources_.get(), xtestKeyboard_);
+    syncGroup(*x_, sources_.get(), keyboards_.xtest());
 }
 
 void X11EventTaps::takeBack() {
@@ -903,7 +880,7 @@ void X11EventTaps::postKey(quint8 code, quint64 flags, bool down, qint64 userDat
     for (const KeyCombination& k : grabbedHere)
         grab(k, false);
     if (down && group >= 0)
-        fakeKeyInGroup(code, group, userData, internal);
+        fakePress(code, group, 0, userData, internal);
     else
         fakeKey(code, down, userData, internal);
     for (const KeyCombination& k : grabbedHere)
@@ -1080,11 +1057,12 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
         ++remapped_;
     }
     if (beforeMapping_) beforeMapping_();
-    const quint8 flip = stateNoticeModifier();
+    const quint8 flip = unusedModifier(*x_);
     // Both levels, so that a Shift the user holds types the same.
     const xcb_keysym_t syms[2] = {keysym, keysym};
     xcb_change_keyboard_mapping(conn, 1, code, 2, syms);
-    renewState(flip);
+    // A program that builds its keymap anew from the notice (Qt 5) starts it in the first group.
+    announceState(*x_, flip);
     mapped_.push_back({code, keysym, 1, 0, handledBy});
     return code;
 }
@@ -1092,49 +1070,21 @@ std::optional<quint8> X11SpareKeys::keyFor(char32_t c) {
 void X11SpareKeys::giveBack() {
     giveBackTimer_.stop();
     if (mapped_.empty()) return;
-    const quint8 flip = stateNoticeModifier();
+    const quint8 flip = unusedModifier(*x_);
     const xcb_keysym_t none[2] = {0, 0};
     for (const Mapped& m : mapped_) {
         xcb_change_keyboard_mapping(x_->connection(), 1, m.code, 2, none);
         free_.append(m.code);
     }
-    renewState(flip);
+    announceState(*x_, flip);
     mapped_.clear();
     x_->flush();
 }
 
-quint8 X11SpareKeys::stateNoticeModifier() {
-    xcb_connection_t* c = x_->connection();
-    auto* map = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
-    if (!map) return 0;
-    quint8 locked = 0xff;
-    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
-        locked = state->lockedMods;
-        free(state);
-    }
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
-    const int per = map->keycodes_per_modifier;
-    quint8 mask = 0;
-    // Mod3, Mod5, Mod4, Mod2, Mod1: the first on no key and not locked.
-    for (int mod : {5, 7, 6, 4, 3}) {
-        if (!(locked & (1 << mod)) &&
-            std::all_of(codes + mod * per, codes + (mod + 1) * per, [](xcb_keycode_t k) { return k == 0; })) {
-            mask = quint8(1 << mod);
-            break;
-        }
-    }
-    free(map);
-    return mask;
-}
-
-void X11SpareKeys::renewState(quint8 modifier) {
-    // A program that builds its keyboard state anew from a keymap notice (Qt 5) starts it in the
-    // first group with no modifiers and keeps it until a state notice comes: a modifier on no key
-    // is locked and let go again at once, and the two notices carry the state the server has.
-    if (!modifier) return;
-    xcb_connection_t* c = x_->connection();
-    xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, modifier, modifier, 0, 0, 0, 0, 0);
-    xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, modifier, 0, 0, 0, 0, 0, 0);
+quint8 X11SpareKeys::reserve() {
+    scan();
+    // The highest: input tools map theirs from the bottom.
+    return free_.isEmpty() ? 0 : free_.takeFirst();
 }
 
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
@@ -1149,17 +1099,19 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
     if (ge->extension != xiOpcode_) return;
     if (ge->event_type == XCB_INPUT_HIERARCHY) {
         if (activeTaps_ > 0) grabLineKeys(false);
-        forgetKeyboards(ge);
-        findKeyboards();
+        for (quint16 id : keyboards_.forget(ge))
+            grabbed_.removeAll(id);
+        keyboards_.find();
         if (activeTaps_ > 0) grabLineKeys(true);
         return;
     }
     if (ge->event_type == XCB_INPUT_KEY_PRESS || ge->event_type == XCB_INPUT_KEY_RELEASE) {
         // A grabbed keyboard's key: no program has it.
         const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
+        if (keyboards_.isQuietKey(quint8(key->detail))) return;
         const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
         caughtSinceMarker_ = true;
-        if (xtestKeyboard_ && key->deviceid == xtestKeyboard_) {
+        if (keyboards_.xtest() && key->deviceid == keyboards_.xtest()) {
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
             const Posted own = takeGrabbedPosted(quint8(key->detail), down);
@@ -1169,13 +1121,13 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
                 return;
             }
             // Outside a hold only a line key's grab brings them, and it lasts until that key is up.
-            if (!grabbed_.contains(xtestKeyboard_) && (down || isLineKey(quint8(key->detail))))
+            if (!grabbed_.contains(keyboards_.xtest()) && (down || isLineKey(quint8(key->detail))))
                 xtestLineKeyDown_ = down;
             if (down)
                 xtestDown_.insert(quint8(key->detail));
             else
                 xtestDown_.erase(quint8(key->detail));
-        } else if (!keyboards_.contains(key->deviceid)) {
+        } else if (!keyboards_.user().contains(key->deviceid)) {
             return;
         }
         if (grabbed_.isEmpty()) catchKeys();
@@ -1184,21 +1136,23 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             caughtModifiers_ = down ? (caughtModifiers_ | m->flag) : (caughtModifiers_ & ~m->flag);
         }
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
-                         false, false, toolGroup(key->deviceid)});
+                         false, false, toolGroup(sources_.get(), keyboards_, key->deviceid)});
         if (holding()) ++keysHeldBack_;
         replayHeld();
         return;
     }
     if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS && ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+    if (keyboards_.isQuietKey(quint8(raw->detail))) return;
     rawKey(quint8(raw->detail), ge->event_type == XCB_INPUT_RAW_KEY_PRESS,
-           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT, raw->sourceid);
+           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT, raw->sourceid, event->full_sequence);
 }
 
-void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
+void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence) {
     const Posted own = takePosted(keycode, down, sourceDevice);
+    keyboards_.keyHandled(sequence, sourceDevice, own.ours);
     if (own.internal) return;
-    const bool fromTool = !own.ours && xtestKeyboard_ && sourceDevice == xtestKeyboard_;
+    const bool fromTool = !own.ours && keyboards_.xtest() && sourceDevice == keyboards_.xtest();
     if (!own.ours && sources_) sources_->keyArrived(fromTool, down || userDown_.count(keycode));
     if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
@@ -1222,7 +1176,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
 X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {
     // Our own posted keys come back in the order they were posted, from the XTEST device.
     Posted found{keycode, down, 0, false};
-    if (xtestKeyboard_ && sourceDevice != xtestKeyboard_) return found;
+    if (keyboards_.xtest() && sourceDevice != keyboards_.xtest()) return found;
     for (auto it = posted_.begin(); it != posted_.end(); ++it) {
         if (it->keycode == keycode && it->down == down) {
             found = *it;
@@ -1254,8 +1208,9 @@ X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) 
 
 bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
     // Return and Tab come again through their grab, which the press has just activated.
-    const bool fromXTest = xtestKeyboard_ && sourceDevice == xtestKeyboard_;
-    if (down && activeTaps_ > 0 && (keyboards_.contains(sourceDevice) || fromXTest) && isLineKey(keycode) &&
+    const bool fromXTest = keyboards_.xtest() && sourceDevice == keyboards_.xtest();
+    if (down && activeTaps_ > 0 && (keyboards_.user().contains(sourceDevice) || fromXTest) &&
+        isLineKey(keycode) &&
         !((liveModifiers_ | modifiers_) & (EventFlags::Control | EventFlags::Option | EventFlags::Command)))
         return true;
     if (down)
@@ -1285,7 +1240,7 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     if (!holding() && held_.empty()) return false;
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
-    Held key{keycode, down, repeat, true, false, toolGroup(sourceDevice)};
+    Held key{keycode, down, repeat, true, false, toolGroup(sources_.get(), keyboards_, sourceDevice)};
     // The server typed it without the modifiers a grab took from it.
     if (down && typesCharacter(sources_.get(), keycode, liveModifiers_ & ~caughtModifiers_)) {
         takeBack();
@@ -1352,12 +1307,6 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     if (typesCharacter(sources_.get(), keycode, modifiers_)) takeBack();
 }
 
-int X11EventTaps::toolGroup(quint16 sourceDevice) const {
-    // Input tools pick the group for each key they post (xdotool locks it around the key), so the
-    // group current as the key arrives is the one it types in.
-    return sources_ && xtestKeyboard_ && sourceDevice == xtestKeyboard_ ? sources_->serverGroup() : -1;
-}
-
 void X11EventTaps::deliver(const Held& key) {
     const int current = sources_ ? sources_->currentGroup() : 0;
     if (!key.down || key.group < 0 || key.group == current || !sources_ || modifierKey(key.keycode)) {
@@ -1365,29 +1314,42 @@ void X11EventTaps::deliver(const Held& key) {
         return;
     }
     // An input tool's key, typed in the group it chose: the taps see it in that group (the
-    // program gets it in that group too, see fakeKeyInGroup).
+    // program gets it in that group too, see fakePress).
     sources_->presentGroup(key.group);
     deliverInGroup(key);
     sources_->presentGroup(current);
 }
 
-void X11EventTaps::fakeKeyInGroup(quint8 keycode, int group, qint64 userData, bool internal) {
+void X11EventTaps::fakePress(quint8 keycode, int group, quint64 modifiers, qint64 userData, bool internal) {
     // An input tool locks its group just around its key and locks the old one back after it, so
     // a key of its held back and posted now would be read in whatever group is locked by then.
-    // The group is locked for our post alone, and the server is held meanwhile so that no other
-    // client's lock comes between.
+    // The group is locked for our post alone. The server applies the modifiers it has now, and a
+    // modifier key the program already had is not posted again: a Shift the user has let go of
+    // since (its release is read behind this key) would be missing. Those asked for go down around
+    // the key. The server is held meanwhile so that no other client's lock comes between.
     xcb_connection_t* c = x_->connection();
     x_->holdServer(true);
     int locked = group;
+    quint16 has = 0;
     if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
-        locked = state->lockedGroup;
+        if (group >= 0) locked = state->lockedGroup;
+        has = state->mods;
         free(state);
     }
     if (locked != group) {
         if (sources_) sources_->expectPassingLock();
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(group), 0, 0, 0);
     }
+    const quint64 missing = modifiers & mainModifiers & ~flagsForModifierState(has);
+    std::vector<quint8> pressed;
+    for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)})
+        if (missing & modifierKey(k)->flag) {
+            fakeKey(k, true, 0, true);
+            pressed.push_back(k);
+        }
     fakeKey(keycode, true, userData, internal);
+    for (quint8 k : pressed)
+        fakeKey(k, false, 0, true);
     if (locked != group)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(locked), 0, 0, 0);
     x_->holdServer(false);
@@ -1432,7 +1394,8 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     const KeyCombination combination{*vk, modifiers_ & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
-    replayPress(key);
+    // Again with the main modifiers it was typed with, in the group an input tool typed it in.
+    fakePress(key.keycode, key.group, modifiers_, 0, true);
     if (exclusive) {
         fakeKey(key.keycode, false, 0, true);
         grab(combination, true);
@@ -1440,33 +1403,6 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         replayedDown_.insert(key.keycode);
     }
     return;
-}
-
-void X11EventTaps::replayPress(const Held& key) {
-    // The server applies the modifiers it has now, and a modifier key the program already had is
-    // not posted again: a Shift the user has let go of since (its release is read behind this key)
-    // would be missing. Those the key was typed with go down around it, the server held meanwhile.
-    xcb_connection_t* c = x_->connection();
-    x_->holdServer(true);
-    quint16 has = 0;
-    if (auto* state = xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
-        has = state->mods;
-        free(state);
-    }
-    const quint64 missing = modifiers_ & mainModifiers & ~flagsForModifierState(has);
-    std::vector<quint8> pressed;
-    for (quint8 k : {quint8(50), quint8(37), quint8(64), quint8(133)})
-        if (missing & modifierKey(k)->flag) {
-            fakeKey(k, true, 0, true);
-            pressed.push_back(k);
-        }
-    if (key.group >= 0)
-        fakeKeyInGroup(key.keycode, key.group);
-    else
-        fakeKey(key.keycode, true, 0, true);
-    for (quint8 k : pressed)
-        fakeKey(k, false, 0, true);
-    x_->holdServer(false);
 }
 
 void X11EventTaps::catchKeys() {

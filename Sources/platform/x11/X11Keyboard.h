@@ -10,11 +10,14 @@
 // switched word's re-posted Return is the only one. A press posted for a key the user still holds
 // is preceded by its release, since the server drops a press of a key that is down. Characters
 // the current layout lacks are typed in another group of the user's that has them, else on spare
-// key codes mapped for the while.
+// key codes mapped for the while. Our posts take the core keyboard from the user's keyboard with a
+// state notice after (see X11Keyboards), since Qt 5 programs start their keyboard state anew in the
+// first group whenever the keys come from another device.
 #include "platform/EventTaps.h"
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Keyboards.h"
 #include "platform/x11/X11PointerTaps.h"
 
 #include <QElapsedTimer>
@@ -136,6 +139,8 @@ public:
     void notePosted();
     // The key codes mapped now.
     QList<quint8> inUse() const;
+    // A key code without symbols that is never mapped here from now on; 0 when there is none.
+    quint8 reserve();
     // How many times a code was mapped anew while mapped to another character.
     int remapped() const { return remapped_; }
 
@@ -155,10 +160,6 @@ private:
     void wake();
     void handle(const xcb_generic_event_t* event);
     void scan();
-    // A real modifier that no key sets and that is not locked; 0 when there is none.
-    quint8 stateNoticeModifier();
-    // Has the server send its keyboard state after the keymap changed.
-    void renewState(quint8 modifier);
     std::shared_ptr<X11Connection> x_;
     std::function<void()> beforeMapping_;
     std::vector<Mapped> mapped_; // most recently used last
@@ -198,6 +199,9 @@ public:
     bool holding() const { return holds_ > 0; }
     // How many of the user's key events arrived while held back, since the start.
     int keysHeldBack() const { return keysHeldBack_; }
+    // True from our first post after a key of the user's keyboard until the core keyboard follows
+    // that keyboard again.
+    bool returningToKeyboard() const { return keyboards_.returning(); }
     // A hold is released after this long whatever happens to the retype.
     static constexpr int maxHoldMs = 1500;
     const X11SpareKeys& spareKeys() const { return spareKeys_; }
@@ -222,7 +226,8 @@ private:
         int group; // the XKB group an input tool posted it in; -1 for a keyboard's key
     };
     void handle(const xcb_generic_event_t* event);
-    void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // `sequence`: that of our last request the server had read when it handled the key.
+    void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence);
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
@@ -235,17 +240,12 @@ private:
     // A held or grabbed key through the taps and then, if they pass it, to the program.
     void deliver(const Held& key);
     void deliverInGroup(const Held& key);
-    // Posts a held key's press again with the main modifiers it was typed with.
-    void replayPress(const Held& key);
-    // Posts the press of an input tool's key in the group the tool typed it in.
-    void fakeKeyInGroup(quint8 keycode, int group, qint64 userData = 0, bool internal = true);
-    int toolGroup(quint16 sourceDevice) const;
+    // Posts a press in `group` (the current one when < 0) with those of the main `modifiers` the
+    // server lacks now held around it.
+    void fakePress(quint8 keycode, int group, quint64 modifiers, qint64 userData, bool internal);
     void replayHeld();
     void fakeKey(quint8 keycode, bool down, qint64 userData, bool internal = false);
     void grab(const KeyCombination& key, bool on);
-    void findKeyboards();
-    // Drops the keyboards that a hierarchy change detached, removed or disabled.
-    void forgetKeyboards(const xcb_ge_generic_event_t* event);
     void grabKeyboards(bool on);
     // Takes every keyboard when a line key's grab has caught a key, until all is replayed.
     void catchKeys();
@@ -285,8 +285,7 @@ private:
     std::deque<Posted> posted_;
     QList<KeyCombination> exclusive_;
 
-    quint16 xtestKeyboard_ = 0;     // the XTEST slave our posts come from
-    QList<quint16> keyboards_;      // the user's slave keyboards
+    X11Keyboards keyboards_;        // the user's slave keyboards and the XTEST one
     QList<quint16> grabbed_;        // those grabbed for a hold, and the XTEST device
     bool xtestLineKeyDown_ = false; // another program's XTest line key has activated its grab
     xcb_window_t markerWindow_ = 0; // ours alone, the target of sendMarker

@@ -1,10 +1,11 @@
 // A Qt 5 program of another process beside the suite (pcmanfm-qt, its location bar), over the
 // services as main() installs them, on a desktop of the program's own with an us,ru keymap. Qt 5
-// builds its keyboard state anew from every keymap or keyboard-control notice and takes the first
-// group until the next state notice; the text the suite types (dictation's, a character no layout
-// has on a spare key code) must leave that program typing in the group the server has. The server
-// sends such a notice too whenever the core keyboard takes the keymap of another device than the
-// last (the keyboard, then XTest), so the keys here come through XTest, as the suite's own do.
+// builds its keyboard state anew from every keymap notice, in the first group with no modifiers,
+// and keeps it so until the next state notice. The server sends such a keymap notice whenever the
+// core keyboard's keys come from another device than the last: from the keyboard, then from XTest
+// (the suite's posts) and back. Whatever the suite types (a retype, text, a character no layout has
+// on a spare key code) must leave that program typing in the group the server has, whether the
+// person types on the keyboard or through an input tool on XTest.
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
 #include "SuiteKeys.h"
@@ -30,8 +31,9 @@ namespace {
 
 X11Session* desktopSession = nullptr;
 
-constexpr quint8 ctrlKey = 37, aKey = 38, lKey = 46, backspaceKey = 22;
-// The keys of "vbh", мир on the ru layout.
+constexpr quint8 ctrlKey = 37, aKey = 38, lKey = 46, backspaceKey = 22, spaceKey = 65;
+// The keys of "ghbdtn" (привет on the ru layout) and of "vbh" (мир).
+const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
 const QList<quint8> vbhKeys = {55, 56, 43};
 
 class LayoutKeptX11Test : public SuiteKeysTest {
@@ -51,23 +53,21 @@ protected:
         backend = dynamic_cast<platform::x11::X11EventTaps*>(&os.eventTaps);
         ASSERT_TRUE(backend);
         ASSERT_TRUE(selectGroup(0));
+        person = std::make_unique<Typist>(session->display());
         tool = std::make_unique<Typist>(session->display(), Typist::Device::XTest);
-        ASSERT_TRUE(tool->ready());
+        ASSERT_TRUE(person->ready() && tool->ready());
         startSuiteKeys(os);
 
         // The server repeats a key held past its delay; a loaded machine can stretch the typists'
         // strokes that far, which no person typing at this pace would do. Off before the program
         // starts, so that it has heard every notice of it.
-        xcb_connection_t* c = xcb_connect(session->display().toLatin1().constData(), nullptr);
-        const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
-        xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &off);
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        xcb_disconnect(c);
+        setAutoRepeat(session->display(), false);
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", session->display());
         env.remove("QT_QPA_PLATFORM");
         fileManager.setProcessEnvironment(env);
+        fileManager.setProcessChannelMode(QProcess::MergedChannels);
         fileManager.start("pcmanfm-qt", {folder.path()});
         if (!fileManager.waitForStarted(60000)) GTEST_SKIP() << "no pcmanfm-qt";
         // Brought to the front once its window shows: a busy window manager may leave it behind.
@@ -85,7 +85,9 @@ protected:
                 return front && front->name.toLower().contains("pcmanfm");
             },
             120))
-            << "pcmanfm-qt never came to the front";
+            << "pcmanfm-qt never came to the front; "
+            << (fileManager.state() == QProcess::NotRunning ? "it has ended: " : "it runs: ")
+            << fileManager.readAll().toStdString();
         // Its location bar takes the keys from now on.
         ASSERT_TRUE(typeSlowly(*tool, {}, {ctrlKey}, lKey));
     }
@@ -108,6 +110,8 @@ protected:
                });
     }
     // The keys one after another, as a person types them; `chordKey` pressed last with `held` down.
+    // Returns once the server has handled them all: another client's requests sent after may
+    // otherwise be handled first.
     static bool typeSlowly(Typist& device, const QList<quint8>& keys, const std::vector<quint8>& held = {},
                            quint8 chordKey = 0) {
         std::vector<Typist::Stroke> strokes;
@@ -127,19 +131,32 @@ protected:
                 strokes.push_back({t, m, false}), t += 20;
         }
         device.start(std::move(strokes));
-        return X11Session::waitFor([&] { return device.done(); }, 20);
+        if (!X11Session::waitFor([&] { return device.done(); }, 20)) return false;
+        device.sync();
+        return true;
     }
-    // Once the suite has posted all it means to.
-    bool suiteIdle() {
-        return X11Session::waitFor([&] { return !synthesizer->isBusy() && !backend->holding(); }, 20);
+    // Once the suite has posted all it means to and the core keyboard follows the person's device
+    // again; with `group` >= 0, once that group is current too (a retype switches it).
+    bool suiteIdle(int group = -1) {
+        platform::InputSources& sources = installed->services.inputSources;
+        return X11Session::waitFor(
+            [&] {
+                const auto current = sources.currentKeyboardSource();
+                const bool inGroup =
+                    group < 0 ||
+                    (current && current->identifier == sources.keyboardSources().at(group)->identifier);
+                return inGroup && !synthesizer->isBusy() && !backend->holding() &&
+                       !backend->returningToKeyboard();
+            },
+            20);
     }
-    // What the location bar shows: selected all (Ctrl+A after every key typed so far), it is the
-    // X selection. Empties the bar after.
-    QString barText() {
+    // What the location bar shows: selected all (Ctrl+A after every key typed so far, from
+    // `device`), it is the X selection. Empties the bar after.
+    QString barText(Typist& device) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QString none = "(nothing selected)";
         clipboard->setText(none, QClipboard::Selection);
-        if (!typeSlowly(*tool, {}, {ctrlKey}, aKey)) return "(not typed)";
+        if (!typeSlowly(device, {}, {ctrlKey}, aKey)) return "(not typed)";
         QString text = none;
         X11Session::waitFor(
             [&] {
@@ -147,7 +164,7 @@ protected:
                 return text != none && !text.isEmpty();
             },
             20);
-        typeSlowly(*tool, {backspaceKey});
+        typeSlowly(device, {backspaceKey});
         return text;
     }
 
@@ -155,12 +172,26 @@ protected:
     QTemporaryDir bundle, folder;
     std::unique_ptr<InstalledPlatform> installed;
     platform::x11::X11EventTaps* backend = nullptr;
-    std::unique_ptr<Typist> tool;
+    std::unique_ptr<Typist> person, tool;
     QProcess fileManager;
 };
 
+// A word typed in the English layout and meant in Russian is retyped in Russian, and the next word
+// typed there comes out in Russian too, typed on the keyboard or through XTest.
+TEST_F(LayoutKeptX11Test, TheRetypedWordAndTheNextComeOutInTheNewLayout) {
+    for (Typist* device : {person.get(), tool.get()}) {
+        SCOPED_TRACE(device == person.get() ? "typed on the keyboard" : "typed through XTest");
+        ASSERT_TRUE(selectGroup(0));
+        ASSERT_TRUE(typeSlowly(*device, ghbdtnKeys + QList<quint8>{spaceKey}));
+        ASSERT_TRUE(suiteIdle(1)) << "no retype";
+        ASSERT_TRUE(typeSlowly(*device, vbhKeys + QList<quint8>{spaceKey}));
+        ASSERT_TRUE(suiteIdle());
+        EXPECT_EQ(barText(*device), QString::fromUtf8("привет мир "));
+    }
+}
+
 // Whatever the suite types with the Russian group locked, the keys typed after it in the program
-// read in that group.
+// read in that group, on the keyboard and through XTest.
 TEST_F(LayoutKeptX11Test, TheNextKeysAfterWhatTheSuiteTypesReadInTheGroupLocked) {
     const QString snowman = QString::fromUtf8("☃");
     struct Case {
@@ -174,17 +205,22 @@ TEST_F(LayoutKeptX11Test, TheNextKeysAfterWhatTheSuiteTypesReadInTheGroupLocked)
         {"a character no layout has", snowman + " ", false},
         {"a character no layout has, its key code given back", snowman + " ", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(selectGroup(1));
-        synthesizer->sendUnicodeString(c.typed);
-        ASSERT_TRUE(suiteIdle());
-        if (c.keyGivenBack) {
-            ASSERT_TRUE(X11Session::waitFor([&] { return backend->spareKeys().inUse().isEmpty(); }, 20));
+    for (Typist* device : {person.get(), tool.get()}) {
+        // The bar emptied from the device, so that the keys before the suite's came from it.
+        ASSERT_TRUE(typeSlowly(*device, {}, {ctrlKey}, aKey) && typeSlowly(*device, {backspaceKey}));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (device == person.get() ? ", typed on the keyboard" : ", typed through XTest"));
+            ASSERT_TRUE(selectGroup(1));
+            synthesizer->sendUnicodeString(c.typed);
+            ASSERT_TRUE(suiteIdle());
+            if (c.keyGivenBack) {
+                ASSERT_TRUE(X11Session::waitFor([&] { return backend->spareKeys().inUse().isEmpty(); }, 20));
+            }
+            ASSERT_TRUE(typeSlowly(*device, vbhKeys));
+            ASSERT_TRUE(suiteIdle());
+            EXPECT_EQ(barText(*device), c.typed + QString::fromUtf8("мир"));
         }
-        ASSERT_TRUE(typeSlowly(*tool, vbhKeys));
-        ASSERT_TRUE(suiteIdle());
-        EXPECT_EQ(barText(), c.typed + QString::fromUtf8("мир"));
     }
 }
 
