@@ -70,7 +70,11 @@ QString SelectionConverter::transliterate(const QString& text, const CharMap& ma
 void SelectionConverter::restore(platform::Pasteboard& pasteboard,
                                  const QList<platform::Pasteboard::Item>& items) {
     pasteboard.clearContents();
-    if (!items.isEmpty()) pasteboard.writeItems(items);
+    if (items.isEmpty()) return;
+    // Marked as the suite's own, as the converted text was: histories record neither.
+    QList<platform::Pasteboard::Item> restored = items;
+    restored.first().insert(platform::Pasteboard::transientMarker, "1");
+    pasteboard.writeItems(restored);
 }
 
 namespace {
@@ -104,18 +108,26 @@ void convertCopied(const Conversion& c, const QString& copied, bool touched) {
     const bool toRussian = direction == SelectionConverter::Direction::englishToRussian;
     const QString converted =
         SelectionConverter::transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
+    // Text the user selected and never copied: it is on the pasteboard for the paste alone.
     pb->clearContents();
-    pb->setString(converted);
+    pb->writeItems({platform::Pasteboard::Item{{platform::Pasteboard::plainText, converted.toUtf8()},
+                                               {platform::Pasteboard::transientMarker, "1"}}});
     if (c.sources) c.sources->select(toRussian ? c.pair.ru : c.pair.en);
+    // What the user copies meanwhile stays.
+    auto putBack = [pb, snapshot = c.snapshot, written = pb->changeCount()] {
+        if (pb->changeCount() == written) SelectionConverter::restore(*pb, snapshot);
+    };
     if (c.edit) {
-        c.edit->preparePaste(converted);
+        // Where the platform tells when the program has taken the text, the pasteboard goes back
+        // then: a busy program asks for it later than any fixed wait.
+        const bool told = c.edit->preparePasteTaken(converted, putBack);
         const platform::KeyCombination paste = c.edit->pasteKey();
         c.out.pressKey(paste.keyCode, paste.flags);
+        if (told) return;
     } else {
         pressWithCommand(c.out, platform::KeyCode::V);
     }
-    c.scheduler.after(SelectionConverter::restoreWait,
-                      [pb, snapshot = c.snapshot] { SelectionConverter::restore(*pb, snapshot); });
+    c.scheduler.after(SelectionConverter::restoreWait, putBack);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ struct SelectionConverter {
     static CharMaps buildCharMaps(const platform::InputSourceRef& en, const platform::InputSourceRef& ru);
     static Direction detectDirection(const QString& text);
     static QString transliterate(const QString& text, const CharMap& map);
+    // Puts `items` back, marked as the suite's momentary content (Pasteboard::transientMarker).
     static void restore(platform::Pasteboard& pasteboard, const QList<platform::Pasteboard::Item>& items);
 };
 

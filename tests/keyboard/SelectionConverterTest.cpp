@@ -23,6 +23,15 @@ protected:
         SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
                                                        inputSources.get(), [this] { ++fallbacks; });
     }
+    // What the pasteboard holds for the user: what the suite puts there for a moment (the
+    // converted text, the restore) is marked so that no history records it.
+    QList<Pasteboard::Item> userContent() const {
+        QList<Pasteboard::Item> items = pasteboard->items();
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(items)) << "not marked as the suite's own";
+        for (Pasteboard::Item& item : items)
+            item.remove(Pasteboard::transientMarker);
+        return items;
+    }
     QList<Pasteboard::Item> userItems;
     int fallbacks = 0;
 };
@@ -47,8 +56,9 @@ TEST_F(SelectionConverterTest, ConvertsTheSelectionAndRestoresThePasteboard) {
         EXPECT_EQ(text(), c.pasted);
         EXPECT_EQ(currentSourceID(), c.source);
         EXPECT_EQ(pasteboard->string(), c.pasted); // until the restore
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(pasteboard->items())) << "the converted text";
         scheduler().advance(SelectionConverter::restoreWait);
-        EXPECT_EQ(pasteboard->items(), userItems);
+        EXPECT_EQ(userContent(), userItems);
     }
     EXPECT_EQ(fallbacks, 0);
 }
@@ -70,7 +80,7 @@ TEST_F(SelectionConverterTest, NothingSelectedRunsTheFallbackWithThePasteboardBa
     SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
                                                    inputSources.get(), [this] {
                                                        ++fallbacks;
-                                                       EXPECT_EQ(pasteboard->items(), userItems);
+                                                       EXPECT_EQ(userContent(), userItems);
                                                    });
     EXPECT_EQ(fallbacks, 0);
     scheduler().advance(SelectionConverter::copyWait);
@@ -89,7 +99,7 @@ TEST_F(SelectionConverterTest, MixedTextIsLeftAlone) {
     convertSelected("abcdef фыв");
     scheduler().advance(SelectionConverter::copyWait);
     EXPECT_EQ(text(), "abcdef фыв");
-    EXPECT_EQ(pasteboard->items(), userItems);
+    EXPECT_EQ(userContent(), userItems);
     EXPECT_EQ(fallbacks, 0);
 }
 
@@ -145,10 +155,50 @@ TEST_F(SelectionConverterTest, APlatformThatReadsTheSelectionGetsNoCopyKey) {
         EXPECT_EQ(keys, (QList<KeyCombination>{{KeyCode::Insert, EventFlags::Shift}}));
         EXPECT_EQ(edit.prepared, QStringList{"привет"});
         EXPECT_EQ(pasteboard->string(), "привет");
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(pasteboard->items())) << "the converted text";
         EXPECT_EQ(currentSourceID(), "xkb:ru");
         scheduler().advance(SelectionConverter::restoreWait);
-        EXPECT_EQ(pasteboard->items(), userItems);
+        EXPECT_EQ(userContent(), userItems);
     }
+}
+
+// A platform that tells when the program has taken the pasted text: the pasteboard holds it until
+// then, however late a busy program asks, and goes back at once after.
+TEST_F(SelectionConverterTest, ThePasteboardGoesBackOnceThePasteIsTaken) {
+    class TellingEditActions : public ReadingEditActions {
+    public:
+        using ReadingEditActions::ReadingEditActions;
+        bool preparePasteTaken(const QString& text, std::function<void()> whenTaken) override {
+            prepared << text;
+            taken = std::move(whenTaken);
+            return true;
+        }
+        std::function<void()> taken;
+    };
+    TellingEditActions edit(scheduler());
+    edit.selection = "ghbdtn";
+    SelectionConverter::convertSelectionOrFallback(
+        scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+    scheduler().advance(0.01);
+    settle();
+    EXPECT_EQ(edit.prepared, QStringList{"привет"});
+    scheduler().advance(10 * SelectionConverter::restoreWait);
+    EXPECT_EQ(pasteboard->string(), "привет") << "put back before the program took it";
+    ASSERT_TRUE(edit.taken);
+    edit.taken();
+    EXPECT_EQ(userContent(), userItems);
+    EXPECT_EQ(fallbacks, 0);
+
+    // What the user copies before the program has taken the text stays on the pasteboard.
+    edit.taken = nullptr;
+    SelectionConverter::convertSelectionOrFallback(
+        scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+    scheduler().advance(0.01);
+    settle();
+    ASSERT_TRUE(edit.taken);
+    pasteboard->setString("copied meanwhile");
+    edit.taken();
+    EXPECT_EQ(pasteboard->string(), "copied meanwhile");
 }
 
 TEST_F(SelectionConverterTest, DirectionByLetterCounts) {
