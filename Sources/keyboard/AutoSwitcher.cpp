@@ -229,6 +229,30 @@ QString logged(const QString& word) {
     return qEnvironmentVariableIntValue(AutoSwitcher::verboseLogVariable) == 1 ? word : QStringLiteral("***");
 }
 
+// The user's never list wins over everything; a word that is fine as typed stays.
+bool staysAsTyped(const QString& typed, const QString& alt, Bigrams::Language currentLang,
+                  const QSet<QString>& never, const QSet<QString>& forcedRussian,
+                  const QSet<QString>& forcedEnglish) {
+    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
+    if (switchwords::knownWords(currentLang).contains(typed)) return true;
+    if (currentLang == Bigrams::Language::english)
+        return switchwords::englishTechWords().contains(typed) || forcedEnglish.contains(typed);
+    return forcedRussian.contains(typed);
+}
+
+// The other layout's word scores clearly better by letter pairs (by half the gap with a hyphen).
+bool altScoresBetter(const QString& typed, const QString& alt, Bigrams::Language currentLang,
+                     Bigrams::Language altLang, double strictGap) {
+    const double typedScore = Bigrams::score(typed, currentLang);
+    const double altScore = Bigrams::score(alt, altLang);
+    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
+    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
+                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
+                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
+                  QString::asprintf("%.1f", gap) + ")");
+    return altScore - typedScore >= gap;
+}
+
 } // namespace
 
 using namespace switchwords;
@@ -602,7 +626,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     if (name) return false;
     const QSet<QString> forcedRussian = forcedRussianSet();
     const QSet<QString> forcedEnglish = forcedEnglishSet();
-    if (staysAsTyped(typed, alt, currentLang, forcedRussian, forcedEnglish)) return false;
+    if (staysAsTyped(typed, alt, currentLang, neverSwitchSet(), forcedRussian, forcedEnglish)) return false;
     // Right after a switch the short-word list alone made: a word that reads as English takes it back.
     if (!shortSwitch_.empty() && keysSinceWordEnd_ == int(buffer_.size()) + 1 &&
         currentLang == Language::russian && !acronym &&
@@ -636,16 +660,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     // Fewer than three keys are too few to score.
     if (buffer_.size() < 3) return false;
 
-    // Otherwise the other layout's word must score clearly better by letter pairs (by half the gap
-    // when the word has a hyphen).
-    const double typedScore = Bigrams::score(typed, currentLang);
-    const double altScore = Bigrams::score(alt, altLang);
-    const double gap = typed.contains(u'-') ? strictGap * 0.5 : strictGap;
-    platform::log(kPrefix + "word=" + dq + logged(typed) + dq +
-                  " score=" + QString::asprintf("%.2f", typedScore) + " vs alt=" + dq + logged(alt) + dq +
-                  " score=" + QString::asprintf("%.2f", altScore) + " (need gap≥" +
-                  QString::asprintf("%.1f", gap) + ")");
-    if (altScore - typedScore >= gap) return doSwitch();
+    if (altScoresBetter(typed, alt, currentLang, altLang, strictGap)) return doSwitch();
     return false;
 }
 
@@ -666,18 +681,6 @@ bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& term
                   " (trailing punct as letter) — switching");
     return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
                          currentSource, altSource, keptShort_);
-}
-
-// The user's never list wins over everything; a word that is fine as typed stays.
-bool AutoSwitcher::staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
-                                const QSet<QString>& forcedRussian,
-                                const QSet<QString>& forcedEnglish) const {
-    const QSet<QString> never = neverSwitchSet();
-    if (!never.isEmpty() && (never.contains(typed) || never.contains(alt))) return true;
-    if (knownWords(currentLang).contains(typed)) return true;
-    if (currentLang == Language::english)
-        return englishTechWords().contains(typed) || forcedEnglish.contains(typed);
-    return forcedRussian.contains(typed);
 }
 
 // The user's forced lists and the short common words of the other layout switch at any length.

@@ -117,8 +117,6 @@ private:
                          const Source& altSource, Language currentLang, Language altLang, double strictGap);
     bool switchesWithTrailingLetter(const std::optional<QString>& terminator, const Source& currentSource,
                                     const Source& altSource, Language altLang);
-    bool staysAsTyped(const QString& typed, const QString& alt, Language currentLang,
-                      const QSet<QString>& forcedRussian, const QSet<QString>& forcedEnglish) const;
     bool listedForSwitch(const QString& alt, Language altLang, const QSet<QString>& forcedRussian,
                          const QSet<QString>& forcedEnglish);
     // The words `before` this one are retyped as their other forms in the same retype.
