@@ -54,6 +54,10 @@ public:
         std::lock_guard lock(mutex_);
         lines_.append(line);
     }
+    QString all() const {
+        std::lock_guard lock(mutex_);
+        return lines_.join('\n');
+    }
     int count(const QString& fragment) const {
         std::lock_guard lock(mutex_);
         return int(std::count_if(lines_.begin(), lines_.end(),
@@ -705,7 +709,8 @@ TEST_F(TerminalKeysX11Test, ASelectionTheProgramMakesAfterTheChordIsConverted) {
     const bool seen = X11Session::waitFor([&] { return chordDone; }, 20);
     ::kill(pid, SIGCONT);
     taps.removeTap(*tap);
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(seen) << "the chord's release never came; the suite logged:\n"
+                      << logLines->all().toStdString();
     platform::InputSources& sources = installed->services.inputSources;
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
