@@ -14,7 +14,7 @@ PKGS=(
   fonts-stix
   fonts-wqy-microhei
   cmark
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-composite0-dev libxcb-damage0-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-xfixes0-dev
   qt6-webengine-dev qt6-image-formats-plugins libplist-utils
   zsh libxml2-utils qt6-webchannel-dev qt6-webengine-dev-tools
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng ffmpeg qt6-multimedia-dev imagemagick pulseaudio pulseaudio-utils

@@ -144,7 +144,10 @@ bool EventTap::createTap() {
 }
 
 QList<platform::KeyCombination> EventTap::exclusiveKeys() const {
-    QList<platform::KeyCombination> keys{{kBackslash, Command}, {kGrave, Command}};
+    // With Shift too: a selection made with Shift and the arrows is often converted with Shift
+    // still held, and the key must not reach the program, which would type over the selection.
+    QList<platform::KeyCombination> keys{
+        {kBackslash, Command}, {kBackslash, Command | Shift}, {kGrave, Command}, {kGrave, Command | Shift}};
     if (!AppMode::isSwitcher() && hooks_) keys += hooks_->hotkeys();
     return keys;
 }

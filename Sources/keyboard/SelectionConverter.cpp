@@ -3,8 +3,6 @@
 #include "keyboard/LayoutTranslator.h"
 #include "platform/Scheduler.h"
 
-#include <memory>
-
 namespace tovrika {
 
 namespace {
@@ -72,7 +70,11 @@ QString SelectionConverter::transliterate(const QString& text, const CharMap& ma
 void SelectionConverter::restore(platform::Pasteboard& pasteboard,
                                  const QList<platform::Pasteboard::Item>& items) {
     pasteboard.clearContents();
-    if (!items.isEmpty()) pasteboard.writeItems(items);
+    if (items.isEmpty()) return;
+    // Marked as the suite's own, as the converted text was: histories record neither.
+    QList<platform::Pasteboard::Item> restored = items;
+    restored.first().insert(platform::Pasteboard::transientMarker, "1");
+    pasteboard.writeItems(restored);
 }
 
 namespace {
@@ -88,37 +90,6 @@ struct Conversion {
     QList<platform::Pasteboard::Item> snapshot;
     std::function<void()> noSelection;
 };
-
-// Puts the user's contents back once the paste has had the converted text. A busy program reads
-// the pasteboard well after its paste key, so where reads are announced the restore waits for one
-// (restoreWait at least, restoreLimit at most: a terminal may paste another selection). A copy the
-// user made meanwhile stays.
-void restoreAfterPaste(platform::Scheduler& scheduler, platform::Pasteboard& pb,
-                       const QList<platform::Pasteboard::Item>& snapshot) {
-    struct Pending {
-        bool waited = false, read = false, done = false;
-        platform::ObserverToken reads = 0;
-    };
-    const qint64 ours = pb.changeCount();
-    auto pending = std::make_shared<Pending>();
-    auto finish = [&pb, snapshot, ours, pending] {
-        if (pending->done) return;
-        pending->done = true;
-        if (pending->reads) pb.removeReadObserver(pending->reads);
-        if (pb.changeCount() == ours) SelectionConverter::restore(pb, snapshot);
-    };
-    if (pb.announcesReads()) {
-        pending->reads = pb.addReadObserver([pending, finish] {
-            pending->read = true;
-            if (pending->waited) finish();
-        });
-        scheduler.after(SelectionConverter::restoreLimit, finish);
-    }
-    scheduler.after(SelectionConverter::restoreWait, [pending, finish, announced = pb.announcesReads()] {
-        pending->waited = true;
-        if (pending->read || !announced) finish();
-    });
-}
 
 // Converts what the copy gave and pastes it; `touched` when the copy went through the pasteboard.
 void convertCopied(const Conversion& c, const QString& copied, bool touched) {
@@ -137,17 +108,26 @@ void convertCopied(const Conversion& c, const QString& copied, bool touched) {
     const bool toRussian = direction == SelectionConverter::Direction::englishToRussian;
     const QString converted =
         SelectionConverter::transliterate(copied, toRussian ? maps.enToRu : maps.ruToEn);
+    // Text the user selected and never copied: it is on the pasteboard for the paste alone.
     pb->clearContents();
-    pb->setString(converted);
+    pb->writeItems({platform::Pasteboard::Item{{platform::Pasteboard::plainText, converted.toUtf8()},
+                                               {platform::Pasteboard::transientMarker, "1"}}});
     if (c.sources) c.sources->select(toRussian ? c.pair.ru : c.pair.en);
+    // What the user copies meanwhile stays.
+    auto putBack = [pb, snapshot = c.snapshot, written = pb->changeCount()] {
+        if (pb->changeCount() == written) SelectionConverter::restore(*pb, snapshot);
+    };
     if (c.edit) {
-        c.edit->preparePaste(converted);
+        // Where the platform tells when the program has taken the text, the pasteboard goes back
+        // then: a busy program asks for it later than any fixed wait.
+        const bool told = c.edit->preparePasteTaken(converted, putBack);
         const platform::KeyCombination paste = c.edit->pasteKey();
         c.out.pressKey(paste.keyCode, paste.flags);
+        if (told) return;
     } else {
         pressWithCommand(c.out, platform::KeyCode::V);
     }
-    restoreAfterPaste(c.scheduler, *pb, c.snapshot);
+    c.scheduler.after(SelectionConverter::restoreWait, putBack);
 }
 
 } // namespace

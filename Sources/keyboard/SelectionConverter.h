@@ -26,12 +26,8 @@ struct SelectionConverter {
 
     static constexpr double copyWait = 0.12;
     static constexpr double restoreWait = 0.15;
-    // Where the pasteboard announces reads, the user's contents come back only once the program
-    // has read the converted text, or this long after the paste when none does.
-    static constexpr double restoreLimit = 5;
 
-    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s, or once the paste
-    // has read the pasteboard) later. The copy and
+    // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. The copy and
     // paste keys go out through `out`. Without a pasteboard or the two layouts it runs `noSelection`
     // at once. With `edit` the selection is read through it, with no copy key, and the paste is
     // its chord; the pasteboard is still put back after the paste.
@@ -44,6 +40,7 @@ struct SelectionConverter {
     static CharMaps buildCharMaps(const platform::InputSourceRef& en, const platform::InputSourceRef& ru);
     static Direction detectDirection(const QString& text);
     static QString transliterate(const QString& text, const CharMap& map);
+    // Puts `items` back, marked as the suite's momentary content (Pasteboard::transientMarker).
     static void restore(platform::Pasteboard& pasteboard, const QList<platform::Pasteboard::Item>& items);
 };
 

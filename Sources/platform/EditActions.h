@@ -25,6 +25,15 @@ public:
     // Makes `text` what pasteKey() pastes wherever it reads other than the pasteboard, which the
     // caller has already set to it.
     virtual void preparePaste(const QString& text) = 0;
+    // The same for text that is on the pasteboard only until the paste has taken it: `taken` runs
+    // on the main thread once the program has read it after the paste key, or once that is too
+    // late; never before this returns. False where the platform cannot tell (`taken` never runs,
+    // and the caller waits as long as a program takes).
+    virtual bool preparePasteTaken(const QString& text, std::function<void()> taken) {
+        (void)taken;
+        preparePaste(text);
+        return false;
+    }
 };
 
 } // namespace tovrika::platform

@@ -29,14 +29,6 @@ public:
         return changeObservers_.add(std::move(observer));
     }
     void removeChangeObserver(ObserverToken token) { changeObservers_.remove(token); }
-    // True where the platform sees other programs read what this process put on the pasteboard.
-    virtual bool announcesReads() const { return false; }
-    // Called on the main thread, once the answer has gone out, each time another program has read
-    // what this process put on the pasteboard (a paste, or a clipboard manager keeping a copy).
-    ObserverToken addReadObserver(std::function<void()> observer) {
-        return readObservers_.add(std::move(observer));
-    }
-    void removeReadObserver(ObserverToken token) { readObservers_.remove(token); }
     virtual QList<Item> items() const = 0;
     // Empties the pasteboard (counts as a change).
     virtual void clearContents() = 0;
@@ -65,13 +57,9 @@ protected:
     void notifyChanged() {
         changeObservers_.forEach([](const std::function<void()>& f) { f(); });
     }
-    void notifyRead() {
-        readObservers_.forEach([](const std::function<void()>& f) { f(); });
-    }
 
 private:
     ObserverList<std::function<void()>> changeObservers_;
-    ObserverList<std::function<void()>> readObservers_;
 };
 
 } // namespace tovrika::platform

@@ -172,6 +172,8 @@ TEST_F(EventTapTest, ExclusiveKeysAreSwallowedHotkeys) {
         const auto keys = tap->exclusiveKeys();
         EXPECT_EQ(taps->exclusiveKeys, keys);
         EXPECT_TRUE(keys.contains(platform::KeyCombination{42, Command}));
+        // Shift still held from a selection made with it: the program must not type "|".
+        EXPECT_TRUE(keys.contains(platform::KeyCombination{42, Command | Shift}));
         EXPECT_EQ(keys.contains(platform::KeyCombination{2, Option}), !switcher);
         for (const auto& k : keys)
             EXPECT_FALSE(keyDown(k.keyCode, k.flags)) << k.keyCode << " flags " << k.flags;

@@ -23,6 +23,15 @@ protected:
         SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
                                                        inputSources.get(), [this] { ++fallbacks; });
     }
+    // What the pasteboard holds for the user: what the suite puts there for a moment (the
+    // converted text, the restore) is marked so that no history records it.
+    QList<Pasteboard::Item> userContent() const {
+        QList<Pasteboard::Item> items = pasteboard->items();
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(items)) << "not marked as the suite's own";
+        for (Pasteboard::Item& item : items)
+            item.remove(Pasteboard::transientMarker);
+        return items;
+    }
     QList<Pasteboard::Item> userItems;
     int fallbacks = 0;
 };
@@ -47,8 +56,9 @@ TEST_F(SelectionConverterTest, ConvertsTheSelectionAndRestoresThePasteboard) {
         EXPECT_EQ(text(), c.pasted);
         EXPECT_EQ(currentSourceID(), c.source);
         EXPECT_EQ(pasteboard->string(), c.pasted); // until the restore
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(pasteboard->items())) << "the converted text";
         scheduler().advance(SelectionConverter::restoreWait);
-        EXPECT_EQ(pasteboard->items(), userItems);
+        EXPECT_EQ(userContent(), userItems);
     }
     EXPECT_EQ(fallbacks, 0);
 }
@@ -70,7 +80,7 @@ TEST_F(SelectionConverterTest, NothingSelectedRunsTheFallbackWithThePasteboardBa
     SelectionConverter::convertSelectionOrFallback(scheduler(), *synthesizer, pasteboard.get(),
                                                    inputSources.get(), [this] {
                                                        ++fallbacks;
-                                                       EXPECT_EQ(pasteboard->items(), userItems);
+                                                       EXPECT_EQ(userContent(), userItems);
                                                    });
     EXPECT_EQ(fallbacks, 0);
     scheduler().advance(SelectionConverter::copyWait);
@@ -89,7 +99,7 @@ TEST_F(SelectionConverterTest, MixedTextIsLeftAlone) {
     convertSelected("abcdef фыв");
     scheduler().advance(SelectionConverter::copyWait);
     EXPECT_EQ(text(), "abcdef фыв");
-    EXPECT_EQ(pasteboard->items(), userItems);
+    EXPECT_EQ(userContent(), userItems);
     EXPECT_EQ(fallbacks, 0);
 }
 
@@ -145,70 +155,50 @@ TEST_F(SelectionConverterTest, APlatformThatReadsTheSelectionGetsNoCopyKey) {
         EXPECT_EQ(keys, (QList<KeyCombination>{{KeyCode::Insert, EventFlags::Shift}}));
         EXPECT_EQ(edit.prepared, QStringList{"привет"});
         EXPECT_EQ(pasteboard->string(), "привет");
+        EXPECT_TRUE(Pasteboard::isConcealedOrTransient(pasteboard->items())) << "the converted text";
         EXPECT_EQ(currentSourceID(), "xkb:ru");
         scheduler().advance(SelectionConverter::restoreWait);
-        EXPECT_EQ(pasteboard->items(), userItems);
+        EXPECT_EQ(userContent(), userItems);
     }
 }
 
-// Where the pasteboard announces reads, the user's contents come back once the program has read
-// the converted text, however late it reads, and not before restoreWait; when nothing reads (a
-// terminal pasting another selection) at restoreLimit; a copy the user makes meanwhile stays.
-TEST_F(SelectionConverterTest, ThePasteboardComesBackOnceThePasteHasReadIt) {
-    constexpr double wait = SelectionConverter::restoreWait, limit = SelectionConverter::restoreLimit;
-    struct Case {
-        const char* name;
-        double readAt; // seconds after the paste; < 0: nothing reads
-        double copyAt; // the user copies something; < 0: not
-        double backAt; // when the user's contents (or the user's copy) are there
-    };
-    const Case cases[] = {
-        {"read at once", 0, -1, wait},
-        {"read late", 2.5, -1, 2.5},
-        {"read just before the limit", limit - 0.01, -1, limit - 0.01},
-        {"never read", -1, -1, limit},
-        {"never read, the user copied", -1, 1, limit},
-    };
-    pasteboard->setAnnouncesReads(true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pasteboard->writeItems(userItems);
-        convertSelected("ghbdtn");
-        scheduler().advance(SelectionConverter::copyWait);
-        settle();
-        ASSERT_EQ(text(), "привет");
-        double now = 0;
-        auto advanceTo = [&](double t) {
-            if (t > now) scheduler().advance(t - now);
-            now = std::max(now, t);
-        };
-        // The converted text until the contents come back.
-        auto stillConverted = [&](double t) {
-            advanceTo(t - 0.005);
-            if (c.copyAt < 0) {
-                EXPECT_EQ(pasteboard->string(), "привет") << "put back too early";
-            }
-        };
-        if (c.copyAt >= 0) {
-            advanceTo(c.copyAt);
-            pasteboard->setString("copied by the user");
+// A platform that tells when the program has taken the pasted text: the pasteboard holds it until
+// then, however late a busy program asks, and goes back at once after.
+TEST_F(SelectionConverterTest, ThePasteboardGoesBackOnceThePasteIsTaken) {
+    class TellingEditActions : public ReadingEditActions {
+    public:
+        using ReadingEditActions::ReadingEditActions;
+        bool preparePasteTaken(const QString& text, std::function<void()> whenTaken) override {
+            prepared << text;
+            taken = std::move(whenTaken);
+            return true;
         }
-        if (c.readAt >= 0) {
-            stillConverted(c.readAt);
-            advanceTo(c.readAt);
-            pasteboard->readByAnotherProgram();
-        }
-        const QList<Pasteboard::Item> back =
-            c.copyAt >= 0 ? QList<Pasteboard::Item>{Pasteboard::Item{{"text/plain", "copied by the user"}}}
-                          : userItems;
-        if (c.backAt > now) stillConverted(c.backAt);
-        advanceTo(c.backAt);
-        EXPECT_EQ(pasteboard->items(), back);
-        // Nothing is put back later on.
-        pasteboard->setString("copied later");
-        advanceTo(limit + 1);
-        EXPECT_EQ(pasteboard->string(), "copied later");
-    }
+        std::function<void()> taken;
+    };
+    TellingEditActions edit(scheduler());
+    edit.selection = "ghbdtn";
+    SelectionConverter::convertSelectionOrFallback(
+        scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+    scheduler().advance(0.01);
+    settle();
+    EXPECT_EQ(edit.prepared, QStringList{"привет"});
+    scheduler().advance(10 * SelectionConverter::restoreWait);
+    EXPECT_EQ(pasteboard->string(), "привет") << "put back before the program took it";
+    ASSERT_TRUE(edit.taken);
+    edit.taken();
+    EXPECT_EQ(userContent(), userItems);
+    EXPECT_EQ(fallbacks, 0);
+
+    // What the user copies before the program has taken the text stays on the pasteboard.
+    edit.taken = nullptr;
+    SelectionConverter::convertSelectionOrFallback(
+        scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+    scheduler().advance(0.01);
+    settle();
+    ASSERT_TRUE(edit.taken);
+    pasteboard->setString("copied meanwhile");
+    edit.taken();
+    EXPECT_EQ(pasteboard->string(), "copied meanwhile");
 }
 
 TEST_F(SelectionConverterTest, DirectionByLetterCounts) {

@@ -6,8 +6,7 @@
 namespace tovrika::platform::linux_backend {
 
 // The system clipboard through QClipboard; item types are MIME types. Only one item is kept:
-// QClipboard holds a single set of formats. Needs a QGuiApplication. Qt asks the data it was given
-// for each read another program makes, which announces the read.
+// QClipboard holds a single set of formats. Needs a QGuiApplication.
 class QtPasteboard : public QObject, public Pasteboard {
     Q_OBJECT
 public:
@@ -16,11 +15,9 @@ public:
     QList<Item> items() const override;
     void clearContents() override;
     void writeItems(const QList<Item>& items) override;
-    bool announcesReads() const override { return true; }
 
 private:
     qint64 changeCount_ = 0;
-    mutable bool readingHere_ = false; // items() reads our own data, which is no other program's read
 };
 
 } // namespace tovrika::platform::linux_backend

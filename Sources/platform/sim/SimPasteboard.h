@@ -19,16 +19,8 @@ public:
         ++changeCount_;
         notifyChanged();
     }
-    bool announcesReads() const override { return announcesReads_; }
-    // A platform that sees reads, or one that does not (the default).
-    void setAnnouncesReads(bool announces) { announcesReads_ = announces; }
-    // Another program reads the contents, as a paste does.
-    void readByAnotherProgram() {
-        if (announcesReads_) notifyRead();
-    }
 
 private:
-    bool announcesReads_ = false;
     QList<Item> items_;
     qint64 changeCount_ = 0;
 };

@@ -1455,7 +1455,7 @@ bool installKeyboardServices(const QString& display) {
     if (!taps->ready()) return unsupported(QStringLiteral("the display lacks XInput 2.1 or XTest"));
     r.install<InputSources>(std::static_pointer_cast<InputSources>(sources));
     r.install<EventTaps>(std::static_pointer_cast<EventTaps>(taps));
-    r.install<EditActions>(std::make_shared<X11EditActions>(x));
+    r.install<EditActions>(std::make_shared<X11EditActions>(x, taps));
     QStringList names;
     for (const InputSourceRef& s : sources->keyboardSources())
         names << s->identifier;

@@ -2,8 +2,11 @@
 // installs them, on a desktop of the program's own (Xvfb, openbox, an us,ru keymap): xterm runs
 // `cat` into a file, key by key (not in line mode), so what reaches the program is what the file
 // gets; an interrupt (Ctrl+C) would end cat and close the terminal, a Ctrl+V quotes and gives nothing.
-// Keys come from the server's keyboard device, as a person types them; shell input typed into a
-// shell in xterm comes from there and from the XTEST device.
+// Which selection the convert chord takes: the one the user has just made, with the pointer or the
+// keyboard, never one left behind in another window of the same program or under a click; and what
+// the conversion and a clipboard pick leave behind, in the clipboard history and in PRIMARY.
+// Keys come from the server's keyboard device, as a person types them, and through xdotool; shell
+// input typed into a shell in xterm comes from there and from the XTEST device.
 #include "KeyboardDevices.h"
 #include "PrivateDesktopMain.h"
 #include "SuiteKeys.h"
@@ -11,6 +14,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardPopups.h"
 #include "clipboard/ClipboardProvider.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/x11/X11Keyboard.h"
 #include "shell/BackendTable.h"
@@ -21,11 +25,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <signal.h>
 
 namespace tovrika::test {
 namespace {
@@ -33,9 +40,34 @@ namespace {
 X11Session* desktopSession = nullptr;
 
 constexpr quint8 shiftKey = 50, ctrlKey = 37, altKey = 64, superKey = 133, vKey = 55, aKey = 38, sKey = 39,
-                 backslashKey = 51, returnKey = 36, downKey = 116, backspaceKey = 22;
+                 backslashKey = 51, returnKey = 36, downKey = 116, backspaceKey = 22, upKey = 111,
+                 leftKey = 113, homeKey = 110, endKey = 115, spaceKey = 65;
 // g h b d t n: "ghbdtn" on the us layout, "привет" on the ru one.
 const QList<quint8> ghbdtnKeys = {42, 43, 56, 40, 28, 57};
+// What the convert chord logs when it finds no selection and nothing typed to convert instead.
+const QString nothingToConvert = QString::fromUtf8("forceConvert — buffer is empty");
+
+// The log lines of the suite, read here.
+class LogLines : public platform::Log {
+public:
+    void write(const QString& line) override {
+        std::lock_guard lock(mutex_);
+        lines_.append(line);
+    }
+    QString all() const {
+        std::lock_guard lock(mutex_);
+        return lines_.join('\n');
+    }
+    int count(const QString& fragment) const {
+        std::lock_guard lock(mutex_);
+        return int(std::count_if(lines_.begin(), lines_.end(),
+                                 [&](const QString& line) { return line.contains(fragment); }));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
 
 class TerminalKeysX11Test : public SuiteKeysTest {
 protected:
@@ -49,6 +81,7 @@ protected:
         ASSERT_FALSE(executable.isEmpty());
         installed = std::make_unique<InstalledPlatform>(installPlatformServices(executable));
         ASSERT_TRUE(installed->facts.windowSystemX11 && installed->facts.keyboardX11);
+        platform::setProcessLog(logLines);
         const platform::PlatformServices& os = installed->services;
         ASSERT_TRUE(X11Session::waitFor([&] { return os.inputSources.keyboardSources().size() == 2; }));
         ASSERT_TRUE(os.inputSources.select(os.inputSources.keyboardSources().at(0)));
@@ -58,7 +91,8 @@ protected:
         clipboard->startClipboardHistory();
     }
     void TearDown() override {
-        for (QProcess* p : {&terminal, &editor})
+        if (editor.state() != QProcess::NotRunning) ::kill(pid_t(editor.processId()), SIGCONT);
+        for (QProcess* p : {&terminal, &editor, &textWindow})
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(60000);
@@ -66,6 +100,7 @@ protected:
         stopSuiteKeys();
         installed.reset();
         platform::services().clear();
+        platform::setProcessLog(nullptr);
     }
 
     QProcessEnvironment environment() const {
@@ -104,32 +139,109 @@ protected:
                    X11Session::waitFor([&] { return !receivedBytes().isEmpty(); }, 3);
         })) << "the terminal takes no keys";
     }
-    // mousepad in front with `text` in its file.
+    // mousepad in front with `text` in its file, all of it selected with Ctrl+A: keys typed before
+    // the editor has read its file are lost, as it puts the cursor at the start once it has.
     void startEditor(const QString& text) {
-        edited = folder.filePath("edited.txt");
-        QFile file(edited);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-        file.close();
+        const QStringList files = startEditorWindows({text});
+        if (files.isEmpty()) GTEST_SKIP() << "no mousepad";
+        edited = files.first();
+        // What PRIMARY holds next is the editor's, not a text the suite put back there.
+        if (QGuiApplication::clipboard()->ownsSelection())
+            QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            return type(chord({ctrlKey}, aKey)) && primaryHolds(text, 3);
+        })) << "the editor did not select its text";
+    }
+    // One mousepad with a window for each text, each in a file of its own ("edited.txt",
+    // "edited2.txt", ...); the last window is in front. Answers the files.
+    QStringList startEditorWindows(const QStringList& texts) {
+        QStringList files;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            files << folder.filePath(i == 0 ? QString("edited.txt") : QString("edited%1.txt").arg(i + 1));
+            QFile file(files.last());
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+            file.write(texts[i].toUtf8());
+        }
         editor.setProcessEnvironment(environment());
-        editor.start("mousepad", {edited});
-        if (!editor.waitForStarted(60000)) GTEST_SKIP() << "no mousepad";
-        ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle().endsWith("edited.txt - Mousepad"); }))
-            << activeTitle().toStdString();
+        // Not handed to a mousepad of another desktop on the session bus: this one, in windows.
+        editor.start("mousepad", QStringList{"--disable-server", "--opening-mode=window"} + files);
+        if (!editor.waitForStarted(60000)) return {};
+        const QString last = QFileInfo(files.last()).fileName() + " - Mousepad";
+        if (!X11Session::waitFor([&] {
+                return activeTitle().endsWith(last) &&
+                       std::all_of(files.begin(), files.end(),
+                                   [&](const QString& f) { return !editorWindow(f).isEmpty(); });
+            })) {
+            ADD_FAILURE() << "the editor's windows did not come: " << activeTitle().toStdString();
+            return {};
+        }
+        return files;
+    }
+    QString editorWindow(const QString& file) const {
+        return session->run("xdotool", {"search", "--name", QFileInfo(file).fileName() + " - Mousepad$"})
+            .split('\n')
+            .value(0)
+            .trimmed();
     }
     // Saves the editor's text (Ctrl+S) until the file holds `expected`.
-    bool editorSaves(const QString& expected) {
+    bool editorSaves(const QString& expected, const QString& path = {}) {
         QString saved;
         const bool ok = X11Session::waitFor(
             [&] {
                 if (!type(chord({ctrlKey}, sKey))) return false;
-                QFile file(edited);
+                QFile file(path.isEmpty() ? edited : path);
                 saved = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
                 return saved == expected;
             },
             30);
         if (!ok) ADD_FAILURE() << "the editor saved \"" << saved.toStdString() << "\"";
         return ok;
+    }
+    // Clicks (or double-clicks) at `x`, `y` in `window`, with the left button or another.
+    void click(const QString& window, int x, int y, int times = 1, int button = 1) {
+        session->run("xdotool",
+                     {"mousemove", "--window", window, QString::number(x), QString::number(y), "click",
+                      "--repeat", QString::number(times), "--delay", "40", QString::number(button)});
+    }
+    // Waits until PRIMARY holds `text`, as another program reads it (lines end in "\r\n" there).
+    static bool primaryHolds(const QString& text, double seconds = 10) {
+        return X11Session::waitFor(
+            [&] {
+                return QGuiApplication::clipboard()->text(QClipboard::Selection).replace("\r\n", "\n") ==
+                       text;
+            },
+            seconds);
+    }
+    // The convert chord, where nothing counts as selected: the chord runs its other conversions,
+    // which find nothing typed.
+    bool convertFindsNothing() {
+        const int before = logLines->count(nothingToConvert);
+        if (!type(chord({superKey}, backslashKey))) return false;
+        return X11Session::waitFor([&] { return logLines->count(nothingToConvert) > before; }, 20);
+    }
+    // The same strokes through the XTEST device, as an input tool types them.
+    bool typeWithXdotool(const std::vector<Typist::Stroke>& strokes) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("xdotool", xdotoolStrokes(strokes));
+        return p.waitForStarted(60000) &&
+               X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 30) &&
+               p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    // Each key pressed and let go in turn; `held` keys go down first and up last.
+    static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {}) {
+        std::vector<Typist::Stroke> out;
+        qint64 t = 0;
+        for (quint8 m : held)
+            out.push_back({t, m, true}), t += 40;
+        for (quint8 k : keys) {
+            out.push_back({t, k, true});
+            out.push_back({t + 60, k, false});
+            t += 120;
+        }
+        for (quint8 m : held)
+            out.push_back({t, m, false}), t += 20;
+        return out;
     }
     bool type(const std::vector<Typist::Stroke>& strokes) {
         typist->start(strokes);
@@ -205,9 +317,10 @@ protected:
 
     X11Session* session = nullptr;
     QTemporaryDir bundle, folder;
+    std::shared_ptr<LogLines> logLines = std::make_shared<LogLines>();
     std::unique_ptr<InstalledPlatform> installed;
     std::unique_ptr<Typist> typist;
-    QProcess terminal, editor;
+    QProcess terminal, editor, textWindow;
     QString received, edited, window;
 };
 
@@ -246,15 +359,20 @@ TEST_F(TerminalKeysX11Test, ASelectionIsConvertedInATerminalAndInAnEditor) {
 
     ASSERT_TRUE(
         installed->services.inputSources.select(installed->services.inputSources.keyboardSources().at(0)));
-    startEditor("ghbdtn");
-    ASSERT_TRUE(type(chord({ctrlKey}, aKey)));
-    // The editor has taken the selection before the chord comes.
-    ASSERT_TRUE(X11Session::waitFor(
-        [] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "ghbdtn"; }));
+    startEditor("ghbdtn"); // the editor has taken the selection before the chord comes
     ASSERT_TRUE(convert());
     // The converter is through once it has put the clipboard back; the test types after that.
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10));
     EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
+
+    // The texts were selected, never copied: the clipboard history keeps neither side of them.
+    const ClipboardHistory& history = clipboard->history();
+    for (const QString& text : {QString("ghbdtn"), QString::fromUtf8("привет")}) {
+        EXPECT_FALSE(history.entries().contains(text)) << text.toStdString();
+        for (const RichEntry& entry : history.richEntries())
+            EXPECT_NE(entry.text, text) << text.toStdString();
+    }
+    EXPECT_EQ(history.entries().value(0), "the user's clipboard");
 }
 
 // A pick from the clipboard menu (Alt+Shift+V, Down, Down, Return) is pasted into the program in
@@ -292,10 +410,14 @@ TEST_F(TerminalKeysX11Test, AClipboardPickIsPastedIntoATerminalAndAnEditor) {
     const QString picked = clipboard->history().entries().value(1);
     ASSERT_EQ(picked, "newer entry");
     startTerminal();
+    ASSERT_TRUE(selectInTerminal(1, "stale"));
     pick();
     expectReceived(picked);
+    // The terminal's selection is PRIMARY again once the pick is in: a middle click pastes it.
+    click(window, 200, 100, 1, 2);
+    expectReceived(picked + "stale");
 
-    startEditor("");
+    startEditor("x"); // selected: the pick replaces it
     pick();
     // The paste comes a moment after the menu closes: a Ctrl+S typed before it would hold Control
     // down around it. The editor's title marks the text changed once it has the paste.
@@ -417,6 +539,198 @@ TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
     EXPECT_EQ(staged.readAll(), "staged text");
     EXPECT_EQ(terminal.state(), QProcess::Running);
     EXPECT_TRUE(X11Session::waitFor([&] { return pasteboard.string() == "staged text"; }, 10));
+}
+
+// A selection the user has left with a click is not converted, though its program still holds
+// PRIMARY: in another window of the same editor, in the one field it was made in (a Qt line edit
+// keeps PRIMARY when a click takes the highlight away) and in xterm after a click beside it. The
+// chord finds nothing selected and changes nothing.
+TEST_F(TerminalKeysX11Test, ASelectionLeftWithAClickIsNotConverted) {
+    platform::InputSources& sources = installed->services.inputSources;
+    {
+        SCOPED_TRACE("another window of the same editor");
+        const QStringList files = startEditorWindows({"hello", "other"});
+        ASSERT_EQ(files.size(), 2);
+        const QString first = editorWindow(files[0]), second = editorWindow(files[1]);
+        // Side by side, so that each takes its own clicks.
+        session->run("xdotool", {"windowmove", "--sync", first, "0", "0"});
+        session->run("xdotool", {"windowmove", "--sync", second, "700", "0"});
+        // A double click below the text takes its last word.
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            click(first, 200, 200, 2);
+            return primaryHolds("hello", 3);
+        }));
+        click(second, 200, 200);
+        ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle().endsWith("edited2.txt - Mousepad"); }));
+        EXPECT_TRUE(convertFindsNothing());
+        EXPECT_TRUE(editorSaves("other", files[1]));
+        editor.kill();
+        editor.waitForFinished(60000);
+    }
+    {
+        SCOPED_TRACE("the same field, a Qt line edit");
+        ASSERT_TRUE(sources.select(sources.keyboardSources().at(0))); // what a conversion changed
+        textWindow.setProcessEnvironment(environment());
+        textWindow.start(TOVRIKA_X11_TEXT_WINDOW, {"Tovrika field"});
+        ASSERT_TRUE(textWindow.waitForStarted(60000));
+        ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle() == "Tovrika field"; }));
+        QString shown;
+        auto shows = [&](const QString& text) {
+            return X11Session::waitFor(
+                [&] {
+                    for (const QByteArray& line : textWindow.readAllStandardOutput().split('\n'))
+                        if (line.startsWith("text:")) shown = QString::fromUtf8(line.mid(5));
+                    return shown == text;
+                },
+                20);
+        };
+        ASSERT_TRUE(typeSlowly({43, 26, 46, 46, 32})); // h e l l o
+        ASSERT_TRUE(shows("hello")) << shown.toStdString();
+        const QString field =
+            session->run("xdotool", {"search", "--name", "^Tovrika field$"}).split('\n').value(0).trimmed();
+        ASSERT_TRUE(X11Session::waitFor([&] {
+            click(field, 15, 20, 2);
+            return primaryHolds("hello", 3);
+        }));
+        click(field, 300, 20); // the highlight goes, PRIMARY stays
+        EXPECT_TRUE(convertFindsNothing());
+        // Anything pasted would show before a key typed after it.
+        ASSERT_TRUE(typeSlowly({spaceKey}));
+        EXPECT_TRUE(shows("hello ")) << shown.toStdString();
+    }
+    {
+        SCOPED_TRACE("xterm");
+        ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+        startTerminal();
+        ASSERT_TRUE(selectInTerminal(7, "ghbdtn"));
+        // On the desktop beside it, and back to the terminal without a click (one inside it soon
+        // after the double click would be a triple click, which selects the line).
+        session->run("xdotool", {"mousemove", "1200", "700", "click", "1"});
+        session->run("xdotool", {"windowactivate", "--sync", window});
+        ASSERT_TRUE(X11Session::waitFor([&] { return activeTitle() == "Tovrika term"; }));
+        EXPECT_TRUE(convertFindsNothing());
+        ASSERT_TRUE(typeSlowly({spaceKey}));
+        expectReceived(" ");
+    }
+}
+
+// Selections made with the keyboard are the user's and are converted in place, from the server's
+// keyboard device and through xdotool, with the Shift of the selection let go before the chord or
+// still held through it (a chord the program must not get: it would type "|" over the selection).
+TEST_F(TerminalKeysX11Test, SelectionsMadeWithTheKeyboardAreConverted) {
+    using Strokes = std::vector<Typist::Stroke>;
+    auto then = [](Strokes a, const Strokes& b) {
+        const qint64 start = a.empty() ? 0 : a.back().atMs + 60;
+        for (Typist::Stroke s : b)
+            s.atMs += start, a.push_back(s);
+        return a;
+    };
+    const Strokes convertChord = chord({superKey}, backslashKey);
+    struct Case {
+        const char* name;
+        QString text;
+        Strokes keys; // the selection, and the chord where it is part of the keys
+        QString selected;
+        QString converted;
+    };
+    const Case cases[] = {
+        {"Up, Home, Shift+End", "ghbdtn\nsecond",
+         then(strokes({downKey, upKey, homeKey}), strokes({endKey}, {shiftKey})), "ghbdtn",
+         QString::fromUtf8("привет\nsecond")},
+        {"Shift+Left to the word's start", "say ghbdtn",
+         then(strokes({endKey}), strokes({leftKey, leftKey, leftKey, leftKey, leftKey, leftKey}, {shiftKey})),
+         "ghbdtn", QString::fromUtf8("say привет")},
+        {"Control+Shift+Left", "say ghbdtn", then(strokes({endKey}), strokes({leftKey}, {ctrlKey, shiftKey})),
+         "ghbdtn", QString::fromUtf8("say привет")},
+        {"Control+A", "ghbdtn vbh", strokes({aKey}, {ctrlKey}), "ghbdtn vbh",
+         QString::fromUtf8("привет мир")},
+        {"Shift held through the chord", "ghbdtn",
+         then(strokes({homeKey}), {{0, shiftKey, true},
+                                   {40, endKey, true},
+                                   {100, endKey, false},
+                                   {200, superKey, true},
+                                   {240, backslashKey, true},
+                                   {340, backslashKey, false},
+                                   {380, superKey, false},
+                                   {420, shiftKey, false}}),
+         "", QString::fromUtf8("привет")},
+    };
+    struct Device {
+        const char* name;
+        std::function<bool(const Strokes&)> type;
+    };
+    const Device devices[] = {
+        {"the keyboard device", [&](const Strokes& s) { return type(s); }},
+        {"the XTEST device", [&](const Strokes& s) { return typeWithXdotool(s); }},
+    };
+    platform::InputSources& sources = installed->services.inputSources;
+    for (const Device& device : devices)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + device.name);
+            ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+            startEditor(c.text);
+            ASSERT_TRUE(device.type(c.keys));
+            if (!c.selected.isEmpty()) {
+                ASSERT_TRUE(primaryHolds(c.selected))
+                    << QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
+                ASSERT_TRUE(device.type(convertChord));
+            }
+            EXPECT_TRUE(X11Session::waitFor(
+                [&] {
+                    const auto current = sources.currentKeyboardSource();
+                    return current && current->identifier.contains("ru") && !synthesizer->isBusy();
+                },
+                20))
+                << "not converted";
+            EXPECT_TRUE(editorSaves(c.converted));
+            editor.kill();
+            editor.waitForFinished(60000);
+        }
+}
+
+// A key that selects can reach the program after the suite has seen the convert chord behind it:
+// keys held back during a retype go to both at once, and a busy program reads its keys late. The
+// chord then waits for the program to take PRIMARY. Here the editor is stopped while the keys come
+// and goes on once the suite has the chord; PRIMARY is another program's (this one's) till then.
+TEST_F(TerminalKeysX11Test, ASelectionTheProgramMakesAfterTheChordIsConverted) {
+    startEditor("ghbdtn");
+    ASSERT_TRUE(typeSlowly({homeKey}));
+    QGuiApplication::clipboard()->setText("elsewhere", QClipboard::Selection);
+    ASSERT_TRUE(primaryHolds("elsewhere"));
+    platform::EventTaps& taps = installed->services.eventTaps;
+    // The chord's key-down is the suite's alone; its release comes after it.
+    bool chordDone = false;
+    const auto tap = taps.createTap(
+        platform::eventMaskBit(platform::EventType::KeyUp),
+        [&](platform::Event& e) {
+            if (e.keyCode() == 42) chordDone = true;
+            return true;
+        },
+        true);
+    ASSERT_TRUE(tap);
+    const pid_t pid = pid_t(editor.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().split(')').value(1).trimmed().startsWith('T');
+    }));
+    ASSERT_TRUE(type(strokes({endKey}, {shiftKey})));
+    ASSERT_TRUE(type(chord({superKey}, backslashKey)));
+    const bool seen = X11Session::waitFor([&] { return chordDone; }, 20);
+    ::kill(pid, SIGCONT);
+    taps.removeTap(*tap);
+    ASSERT_TRUE(seen) << "the chord's release never came; the suite logged:\n"
+                      << logLines->all().toStdString();
+    platform::InputSources& sources = installed->services.inputSources;
+    EXPECT_TRUE(X11Session::waitFor(
+        [&] {
+            const auto current = sources.currentKeyboardSource();
+            return current && current->identifier.contains("ru") && !synthesizer->isBusy();
+        },
+        20))
+        << "not converted";
+    EXPECT_EQ(logLines->count(nothingToConvert), 0);
+    EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
 }
 
 } // namespace
