@@ -13,6 +13,8 @@ using namespace platform;
 namespace {
 // How long an application that left the list is still known by its number.
 constexpr double goneSeconds = 3.0;
+// How long after a close the window manager may still list the closed window.
+constexpr double listLagSeconds = 3.0;
 
 // Nothing when the application's window list cannot be read.
 std::optional<int> standardWindowCount(Accessibility* ax, qint64 pid) {
@@ -37,6 +39,13 @@ CloseButtonQuitter::CloseButtonQuitter(Accessibility* accessibility, Scheduler& 
             for (auto it = gone_.begin(); it != gone_.end();)
                 it = now - it->at > goneSeconds ? gone_.erase(it) : std::next(it);
             gone_.insert(app.pid, {app, now});
+            // The window manager has let go of its last window: the check that found it still
+            // listed is made again.
+            auto waiting = awaitingList_.find(app.pid);
+            if (waiting == awaitingList_.end()) return;
+            const Gone known = waiting.value();
+            awaitingList_.erase(waiting);
+            if (now <= known.at) check(app.pid, known.app, false);
         });
 }
 
@@ -72,19 +81,48 @@ std::optional<qint64> CloseButtonQuitter::pidIfClosingLastWindow(QPointF at) con
 }
 
 void CloseButtonQuitter::quitIfNoWindowLeft(qint64 pid) {
-    scheduler_.after(0.3, [this, pid, alive = std::weak_ptr<int>(alive_)] {
+    // Taken now: where applications are known by their windows, the check may find it gone from
+    // the list before the notice that it left has come.
+    auto known = application(pid);
+    scheduler_.after(0.3, [this, pid, known, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired()) return;
         auto app = application(pid);
-        if (!app) return;
-        // A list that cannot be read says nothing about whether the window closed: a busy
-        // application is not asked to quit on a guess.
-        auto count = countStandardWindows(pid);
-        if (!count || *count != 0) return;
-        log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
-                .arg(app->bundleIdentifier.isEmpty() ? "?" : app->bundleIdentifier)
-                .arg(pid));
-        workspace_.terminate(pid);
+        if (!app) app = known;
+        if (!app) {
+            log(QString("Tovrika: close button: pid=%1 is not known — not asked to quit").arg(pid));
+            return;
+        }
+        check(pid, *app, true);
     });
+}
+
+void CloseButtonQuitter::check(qint64 pid, const RunningApplication& app, bool mayWaitForList) {
+    // A list that cannot be read says nothing about whether the window closed: a busy
+    // application is not asked to quit on a guess.
+    auto count = countStandardWindows(pid);
+    if (!count) {
+        log(QString("Tovrika: close button: the windows of pid=%1 cannot be read — not asked to quit")
+                .arg(pid));
+        return;
+    }
+    if (*count != 0) {
+        log(QString("Tovrika: close button: pid=%1 still shows %2 window(s) — %3")
+                .arg(pid)
+                .arg(*count)
+                .arg(mayWaitForList ? "asked to quit if they leave the list soon" : "not asked to quit"));
+        if (!mayWaitForList) return;
+        // A window manager lists a closed window until it has let go of it, later on a busy
+        // desktop; the check is made again when the application leaves the list.
+        const double now = scheduler_.now();
+        for (auto it = awaitingList_.begin(); it != awaitingList_.end();)
+            it = it->at < now ? awaitingList_.erase(it) : std::next(it);
+        awaitingList_.insert(pid, {app, now + listLagSeconds});
+        return;
+    }
+    log(QString("Tovrika: red ✕ closed last window of %1 (pid=%2) — terminating")
+            .arg(app.bundleIdentifier.isEmpty() ? "?" : app.bundleIdentifier)
+            .arg(pid));
+    workspace_.terminate(pid);
 }
 
 std::optional<qint64> CloseButtonQuitter::candidate(qint64 pid) const {

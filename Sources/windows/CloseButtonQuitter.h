@@ -37,6 +37,9 @@ public:
 
 private:
     void quitIfNoWindowLeft(qint64 pid);
+    // Asks the application to quit when it shows no standard window; with one still listed, the
+    // check may be made again once the application leaves the list.
+    void check(qint64 pid, const platform::RunningApplication& app, bool mayWaitForList);
     // Running, or gone from the list a moment ago: where applications are known by their windows
     // (X11), one whose last window has gone is no longer listed, though it still runs.
     std::optional<platform::RunningApplication> application(qint64 pid) const;
@@ -52,6 +55,8 @@ private:
         double at = 0;
     };
     QHash<qint64, Gone> gone_;
+    // Applications whose closed last window was still listed; `at` is when the wait ends.
+    QHash<qint64, Gone> awaitingList_;
     // The queued check holds this weakly.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

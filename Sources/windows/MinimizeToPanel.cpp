@@ -1,6 +1,7 @@
 #include "windows/MinimizeToPanel.h"
 #include "app/Settings.h"
 #include "platform/Accessibility.h"
+#include "platform/Log.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
@@ -86,7 +87,13 @@ void TitleBarButtonWatch::changed(const WindowElement& window, WindowChange chan
     if (!then_ || !matches(window)) return;
     auto then = std::move(then_);
     then_ = nullptr;
-    if (now <= deadline_) then(window);
+    if (now <= deadline_) {
+        then(window);
+        return;
+    }
+    log(QString("Tovrika: title bar: window %1 changed %2 s after the watch on its press ended")
+            .arg(window.number)
+            .arg(now - deadline_, 0, 'f', 2));
 }
 
 namespace {

@@ -162,6 +162,50 @@ TEST_F(TitleBarHooksTest, WindowManagersCloseButtonQuitsEvenWhenThePressIsReadLa
     }
 }
 
+// On a busy desktop the window manager lets go of a closed window late: the close is told while
+// the window is still listed, or the application is off the list before the notice that it left.
+TEST_F(TitleBarHooksTest, WindowManagersCloseButtonQuitsWhenTheListCatchesUpLate) {
+    const QRectF f(100, 100, 400, 300);
+    const QPointF closeButton(f.right() - 10, f.top() + 10);
+    struct Case {
+        const char* what;
+        double listedFor;         // seconds the closed window stays listed after its close is told
+        bool noticeAfterTheCheck; // off the list when the check reads it, told so only later
+        bool quits;
+    };
+    const Case cases[] = {
+        {"the list lets go 0.8 s after the close", 0.8, false, true},
+        {"the list lets go 2.5 s after the close", 2.5, false, true},
+        {"the window is still listed after 3.5 s", 3.5, false, false},
+        {"off the list at the check, told after it", 0, true, true},
+    };
+    qint64 pid = 950;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch(++pid, "com.example.a");
+        const auto w = titledWindow(pid, f);
+        closeButtons.handleMouseDown(closeButton);
+        scheduler().runPending();
+        const auto closed = *windows().find(w);
+        windows().close(w);
+        if (c.listedFor > 0) {
+            windows().table.prepend(closed);
+            scheduler().advance(c.listedFor);
+            windows().table.clear();
+            workspace().terminate(pid);
+        } else {
+            const auto off = workspace().takeOff(pid);
+            ASSERT_TRUE(off.has_value());
+            scheduler().advance(0.31);
+            workspace().post(platform::Workspace::Event::terminated, *off);
+        }
+        scheduler().advance(0.5);
+        const QString line = QString("closed last window of com.example.a (pid=%1)").arg(pid);
+        EXPECT_EQ(log().contains(line), c.quits) << log().lines().join('\n').toStdString();
+        scheduler().advance(4);
+    }
+}
+
 TEST_F(TitleBarHooksTest, WindowManagersMinimizeButtonHidesEvenWhenThePressIsReadLate) {
     setFlag(Settings::Key::taskbarEnabled, true);
     setFlag(Settings::Key::taskbarMinimizeHidesEnabled, true);

@@ -48,14 +48,19 @@ bool SimWorkspace::unhide(qint64 pid) {
 }
 
 bool SimWorkspace::terminate(qint64 pid) {
+    auto gone = takeOff(pid);
+    if (gone) post(Event::terminated, *gone);
+    return gone.has_value();
+}
+
+std::optional<RunningApplication> SimWorkspace::takeOff(qint64 pid) {
     for (int i = 0; i < apps_.size(); ++i)
         if (apps_[i].pid == pid) {
             RunningApplication gone = apps_.takeAt(i);
             gone.terminated = true;
-            post(Event::terminated, gone);
-            return true;
+            return gone;
         }
-    return false;
+    return std::nullopt;
 }
 
 bool SimWorkspace::openUrl(const QUrl& url) {

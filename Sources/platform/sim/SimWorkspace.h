@@ -23,6 +23,9 @@ public:
     // Test controls.
     void launch(RunningApplication app); // adds it and posts `launched`
     void post(Event event, const RunningApplication& app);
+    // Takes it off the list without a word, as a look that has not yet posted its changes; the
+    // caller posts `terminated` when it likes.
+    std::optional<RunningApplication> takeOff(qint64 pid);
     RunningApplication* find(qint64 pid);
 
     QList<QUrl> openedUrls;

@@ -728,6 +728,17 @@ TEST(ConsoleKill, EveryLineEnteredBeforeAKillIsThereOnReopen) {
 
 namespace {
 
+// A calculator's console started on `folder`, as at the program's start: its store and evaluator
+// are the caller's, to outlive it or be asked after it.
+std::unique_ptr<ConsoleWorkspace> startConsole(const QString& folder, SimDefaults& defaults,
+                                               std::shared_ptr<ConsoleStore>& store,
+                                               ScriptEvaluator& evaluator) {
+    store = std::make_shared<ConsoleStore>(folder);
+    auto ws = std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
+    ws->restoreOnce();
+    return ws;
+}
+
 // Whether the image is the typist's plot of x/n: one blue pixel in each column, where the line is.
 bool isPlotOfXOver(const QImage& image, int n) {
     if (image.size() != QSize(64, 32)) return false;
@@ -830,11 +841,7 @@ TEST(ConsoleLock, LinesEnteredWhileTheFolderIsLockedAreAllThereOnTheNextStart) {
         const QString folder = dir.filePath("console");
         SimDefaults defaults;
         auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
-            store = std::make_shared<ConsoleStore>(folder);
-            auto ws =
-                std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
-            ws->restoreOnce();
-            return ws;
+            return ::startConsole(folder, defaults, store, evaluator);
         };
         {
             std::shared_ptr<ConsoleStore> store;
@@ -988,11 +995,7 @@ TEST(ConsoleLock, ReturnAndClosingDoNotWaitForAnotherProcessAndKeepEveryLine) {
         const QString folder = dir.filePath("console");
         SimDefaults defaults;
         auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
-            store = std::make_shared<ConsoleStore>(folder);
-            auto ws =
-                std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
-            ws->restoreOnce();
-            return ws;
+            return ::startConsole(folder, defaults, store, evaluator);
         };
         {
             std::shared_ptr<ConsoleStore> store;
@@ -1108,10 +1111,7 @@ TEST(ConsoleFolder, LinesOfASessionThatCouldNotUseTheFolderGoIntoItAtTheNextStar
     const QString folder = dir.filePath("console");
     SimDefaults defaults;
     auto startConsole = [&](std::shared_ptr<ConsoleStore>& store, ScriptEvaluator& evaluator) {
-        store = std::make_shared<ConsoleStore>(folder);
-        auto ws = std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
-        ws->restoreOnce();
-        return ws;
+        return ::startConsole(folder, defaults, store, evaluator);
     };
     {
         std::shared_ptr<ConsoleStore> store;

@@ -228,16 +228,17 @@ protected:
                X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 30) &&
                p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
-    // Each key pressed and let go in turn; `held` keys go down first and up last.
-    static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {}) {
+    // Each key pressed, held `holdMs` and let go in turn; `held` keys go down first and up last.
+    static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {},
+                                               qint64 holdMs = 60) {
         std::vector<Typist::Stroke> out;
         qint64 t = 0;
         for (quint8 m : held)
             out.push_back({t, m, true}), t += 40;
         for (quint8 k : keys) {
             out.push_back({t, k, true});
-            out.push_back({t + 60, k, false});
-            t += 120;
+            out.push_back({t + holdMs, k, false});
+            t += holdMs + 60;
         }
         for (quint8 m : held)
             out.push_back({t, m, false}), t += 20;
@@ -251,17 +252,8 @@ protected:
         typist->startSlowly(keys);
         return X11Session::waitFor([&] { return typist->done(); }, 20);
     }
-    static std::vector<Typist::Stroke> chord(const std::vector<quint8>& modifiers, quint8 key) {
-        std::vector<Typist::Stroke> strokes;
-        qint64 t = 0;
-        for (quint8 m : modifiers)
-            strokes.push_back({t, m, true}), t += 40;
-        strokes.push_back({t, key, true});
-        strokes.push_back({t + 100, key, false});
-        t += 140;
-        for (quint8 m : modifiers)
-            strokes.push_back({t, m, false}), t += 20;
-        return strokes;
+    static std::vector<Typist::Stroke> chord(const QList<quint8>& modifiers, quint8 key) {
+        return strokes({key}, modifiers, 100);
     }
     QByteArray receivedBytes() const {
         QFile file(received);

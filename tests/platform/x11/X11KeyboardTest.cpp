@@ -319,6 +319,21 @@ protected:
         ASSERT_TRUE(X11Session::waitFor([&] { return readWindow(), clears > before; }));
         EXPECT_EQ(text, "");
     }
+    // The first layout in use and the window empty, as each typed case starts.
+    void emptyLineInUs() {
+        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
+        clearWindow();
+    }
+    // `word` typed key by key through `key`, each handled by the server when it returns, until the
+    // window shows it.
+    void typeWord(const std::function<void(quint8, bool)>& key, const QString& word) {
+        for (QChar ch : word) {
+            key(keycodeFor(ch), true);
+            key(keycodeFor(ch), false);
+        }
+        ASSERT_TRUE(settle([&] { return readWindow(), text == word; }, 10)) << text.toStdString();
+    }
     void keys(const QStringList& names) {
         QStringList args{"key", "--delay", "20"};
         session.run("xdotool", args + names);
@@ -432,9 +447,7 @@ TEST_F(X11KeyboardTest, KeysTypedInTheSuitesOwnCodeFieldAreLeftAlone) {
 
     formula->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), formula);
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     keys(typed);
     EXPECT_TRUE(settle([&] { return spacesPassed == 3; }, 60)) << spacesPassed << " spaces passed";
     EXPECT_TRUE(textBecomes("r = 3 ")) << text.toStdString();
@@ -671,9 +684,7 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
     Typist typist(session.display());
     ASSERT_TRUE(typist.ready());
     startTap(true);
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     struct Sentence {
         const char* text;
         const char* layout;
@@ -776,9 +787,7 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
         for (const Sentence& s : sentences) {
             const QString meant = QString::fromUtf8(s.text);
             SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed) + ": " + s.text);
-            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-            clearWindow();
+            ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
             const int returnsBefore = returnsSeen();
             ASSERT_TRUE(device.type(strokesFor(meant, random)));
             EXPECT_TRUE(settleOn(meant)) << "got \"" << text.toStdString() << "\"";
@@ -803,9 +812,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyHeldConvertsTheWordBeingTyped) {
     Typist typist(session.display());
     ASSERT_TRUE(typist.ready());
     startTap(true);
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     typist.startSlowly({42, 43, 56, 40, 28, 57});
     ASSERT_TRUE(textBecomes("ghbdtn")) << text.toStdString() << " keys " << keyLines.size() << " holding "
                                        << static_cast<x11::X11EventTaps&>(service<EventTaps>()).holding()
@@ -888,9 +895,7 @@ TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
     startTap(false);
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
     InputTool tool(session.display());
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     const quint8 h = keycodeFor('h'), x = keycodeFor('x');
     tool.key(h, true);
     ASSERT_TRUE(textBecomes("h", 10));
@@ -925,9 +930,7 @@ TEST_F(X11KeyboardTest, SpaceToCorrectedWordLatency) {
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < 10; ++round) {
-        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-        clearWindow();
+        ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
         // Each key held 80 ms, as a person holds it; timed from its press until its text shows.
         auto press = [&](quint8 key, const QString& expected, QList<double>& into) {
             const qint64 pressed = clock.nsecsElapsed();
@@ -997,9 +1000,7 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
-        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-        clearWindow();
+        ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
         const int returnsBefore = returnsSeen();
         ASSERT_TRUE(device.type(strokesForLines(meant, random)));
         const bool arrived = settleOn(meant);
@@ -1048,14 +1049,8 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAnUnreadReturnKeepTheirOrder) {
             SCOPED_TRACE(std::string(device.name) + ", " + line.typed);
             // A switcher of its own, which has not seen the keys of the case before.
             startTap(true);
-            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-            clearWindow();
-            for (QChar c : QString(line.typed)) {
-                device.key(keycodeFor(c), true);
-                device.key(keycodeFor(c), false);
-            }
-            ASSERT_TRUE(settle([&] { return readWindow(), text == line.typed; }, 10)) << text.toStdString();
+            ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+            ASSERT_NO_FATAL_FAILURE(typeWord(device.key, line.typed));
             // Nothing of these is read before the last is handled by the server.
             device.key(returnKey, true);
             device.key(keycodeFor('v'), true);
@@ -1116,14 +1111,8 @@ TEST_F(X11KeyboardLinesTest, KeysQueuedBehindAWordsEndKeepTheirShift) {
             SCOPED_TRACE(std::string(device.name) + ", " + c.typed +
                          (c.end == space ? " and Space" : " and Return"));
             startTap(true);
-            ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-            ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-            clearWindow();
-            for (QChar ch : QString(c.typed)) {
-                device.key(keycodeFor(ch), true);
-                device.key(keycodeFor(ch), false);
-            }
-            ASSERT_TRUE(settle([&] { return readWindow(), text == c.typed; }, 10)) << text.toStdString();
+            ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+            ASSERT_NO_FATAL_FAILURE(typeWord(device.key, c.typed));
             // Nothing of these is read before the last is handled by the server.
             for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{{c.end, true},
                                                                                     {c.end, false},
@@ -1157,9 +1146,7 @@ TEST_F(X11KeyboardLinesTest, AChordSplitByAnUnreadReturnComesOutAsTyped) {
     const quint8 s = keycodeFor('s');
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
     startTap(true);
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     for (QChar ch : QString("hello")) {
         typist.send(keycodeFor(ch), true);
         typist.send(keycodeFor(ch), false);
@@ -1275,15 +1262,9 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
         }
         auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
         startTap(true);
-        ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-        ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-        clearWindow();
+        ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
         const int returnsBefore = returnsSeen();
-        for (QChar ch : QString(c.word)) {
-            c.key(keycodeFor(ch), true);
-            c.key(keycodeFor(ch), false);
-        }
-        ASSERT_TRUE(settle([&] { return readWindow(), text == c.word; }, 10)) << text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(typeWord(c.key, c.word));
         c.key(returnKey, true);
         // The word is retyped and the Return pressed again for the window; held, it repeats there.
         const int returnsWanted = returnsBefore + (c.release == Release::Repeated ? 3 : 1);
@@ -1622,9 +1603,7 @@ TEST_F(X11KeyboardTest, AKeyTheSuitePostsIsNotRepeatedWhileItsReleaseIsLate) {
     auto& taps = service<EventTaps>();
     EventSource own;
     own.userData = EventSynthesizer::tag;
-    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
-    ASSERT_TRUE(X11Session::waitFor([&] { return current() == "xkb:us"; }));
-    clearWindow();
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
     taps.post(Event::keyboard(&own, letterA, true));
     // The release comes late by many repeat intervals; the window is read meanwhile.
     QElapsedTimer held;
