@@ -157,20 +157,9 @@ protected:
             strokes.push_back({t, m, false}), t += 20;
         return strokes;
     }
-    // A chord as a person presses it: the modifiers one after the other, the key held `holdMs`,
-    // then everything let go in the order it went down.
     static std::vector<Typist::Stroke> chord(const std::vector<quint8>& modifiers, quint8 key,
                                              int holdMs = 120) {
-        std::vector<Typist::Stroke> strokes;
-        qint64 t = 0;
-        for (quint8 m : modifiers)
-            strokes.push_back({t, m, true}), t += 40;
-        strokes.push_back({t, key, true});
-        strokes.push_back({t + holdMs, key, false});
-        t += holdMs + 40;
-        for (quint8 m : modifiers)
-            strokes.push_back({t, m, false}), t += 20;
-        return strokes;
+        return Typist::chord(modifiers, key, holdMs);
     }
     struct Device {
         const char* name;

@@ -228,17 +228,16 @@ protected:
                X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 30) &&
                p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
-    // Each key pressed, held `holdMs` and let go in turn; `held` keys go down first and up last.
-    static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {},
-                                               qint64 holdMs = 60) {
+    // Each key pressed and let go in turn; `held` keys go down first and up last.
+    static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {}) {
         std::vector<Typist::Stroke> out;
         qint64 t = 0;
         for (quint8 m : held)
             out.push_back({t, m, true}), t += 40;
         for (quint8 k : keys) {
             out.push_back({t, k, true});
-            out.push_back({t + holdMs, k, false});
-            t += holdMs + 60;
+            out.push_back({t + 60, k, false});
+            t += 120;
         }
         for (quint8 m : held)
             out.push_back({t, m, false}), t += 20;
@@ -252,8 +251,17 @@ protected:
         typist->startSlowly(keys);
         return X11Session::waitFor([&] { return typist->done(); }, 20);
     }
-    static std::vector<Typist::Stroke> chord(const QList<quint8>& modifiers, quint8 key) {
-        return strokes({key}, modifiers, 100);
+    static std::vector<Typist::Stroke> chord(const std::vector<quint8>& modifiers, quint8 key) {
+        return Typist::chord(modifiers, key, 100);
+    }
+    // The convert chord has switched the layout to Russian and the suite has typed what it converted.
+    bool convertedToRussian() {
+        return X11Session::waitFor(
+            [&] {
+                const auto current = installed->services.inputSources.currentKeyboardSource();
+                return current && current->identifier.contains("ru") && !synthesizer->isBusy();
+            },
+            20);
     }
     QByteArray receivedBytes() const {
         QFile file(received);
@@ -289,12 +297,7 @@ protected:
             }))
             return false;
         if (!type(chord({superKey}, backslashKey))) return false;
-        return X11Session::waitFor(
-            [&] {
-                const auto current = installed->services.inputSources.currentKeyboardSource();
-                return current && current->identifier.contains("ru") && !synthesizer->isBusy();
-            },
-            20);
+        return convertedToRussian();
     }
     // Double-clicks the first line's word at `column` (xterm's cells are 6 by 13) until the
     // terminal has selected `word`: on a busy machine the two clicks can come too far apart for one.
@@ -667,13 +670,7 @@ TEST_F(TerminalKeysX11Test, SelectionsMadeWithTheKeyboardAreConverted) {
                     << QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
                 ASSERT_TRUE(device.type(convertChord));
             }
-            EXPECT_TRUE(X11Session::waitFor(
-                [&] {
-                    const auto current = sources.currentKeyboardSource();
-                    return current && current->identifier.contains("ru") && !synthesizer->isBusy();
-                },
-                20))
-                << "not converted";
+            EXPECT_TRUE(convertedToRussian()) << "not converted";
             EXPECT_TRUE(editorSaves(c.converted));
             editor.kill();
             editor.waitForFinished(60000);
@@ -713,14 +710,7 @@ TEST_F(TerminalKeysX11Test, ASelectionTheProgramMakesAfterTheChordIsConverted) {
     taps.removeTap(*tap);
     ASSERT_TRUE(seen) << "the chord's release never came; the suite logged:\n"
                       << logLines->all().toStdString();
-    platform::InputSources& sources = installed->services.inputSources;
-    EXPECT_TRUE(X11Session::waitFor(
-        [&] {
-            const auto current = sources.currentKeyboardSource();
-            return current && current->identifier.contains("ru") && !synthesizer->isBusy();
-        },
-        20))
-        << "not converted";
+    EXPECT_TRUE(convertedToRussian()) << "not converted";
     EXPECT_EQ(logLines->count(nothingToConvert), 0);
     EXPECT_TRUE(editorSaves(QString::fromUtf8("привет")));
 }

@@ -83,6 +83,20 @@ public:
         });
     }
     bool done() const { return done_; }
+    // A chord as a person presses it: the modifiers one after the other, the key held `holdMs`,
+    // then everything let go in the order it went down.
+    static std::vector<Stroke> chord(const std::vector<quint8>& modifiers, quint8 key, int holdMs = 120) {
+        std::vector<Stroke> strokes;
+        qint64 t = 0;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, true}), t += 40;
+        strokes.push_back({t, key, true});
+        strokes.push_back({t + holdMs, key, false});
+        t += holdMs + 40;
+        for (quint8 m : modifiers)
+            strokes.push_back({t, m, false}), t += 20;
+        return strokes;
+    }
     // Returns once the server has handled every key sent.
     void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
     // Each key held 80 ms, the next pressed 150 ms after it.
