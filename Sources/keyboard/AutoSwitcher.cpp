@@ -306,6 +306,7 @@ void AutoSwitcher::WordsBefore::add(const QString& visibleWord, const QString& o
 void AutoSwitcher::resetWord() {
     buffer_.clear();
     shiftedLetterCount_ = 0;
+    wordRepeated_ = false;
 }
 
 // The modes, and what the words before tell about the one being typed.
@@ -373,6 +374,13 @@ void AutoSwitcher::handleMouseDown() {
 bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, quint64 flags) {
     // Retyped words and re-posted keys come back through the tap; they are ours, not the user's.
     if (event.sourceUserData() == EventSynthesizer::tag) return false;
+    // The program got repeats of a held key that no key-down showed: the word being typed is left as
+    // it stands, and the words before are not retyped with the next one, since their length is unknown.
+    if (event.integerValue(platform::EventField::KeyboardRepeatsUnseen) > 0) {
+        wordRepeated_ = !buffer_.empty();
+        shortSwitch_ = {};
+        keptShort_ = {};
+    }
     ++keysSinceWordEnd_;
     if (leavesWord(keyCode)) return false;
 
@@ -469,6 +477,15 @@ std::optional<AutoSwitcher::Layouts> AutoSwitcher::currentLayouts() {
 // A word end: a token's flip, else the decision, else the file extension.
 bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layouts& l) {
     if (buffer_.empty()) return !terminator && switchHeldAtLineEnd(l);
+    if (wordRepeated_) {
+        platform::log(kPrefix + "a key of the word was held and repeated — left as typed");
+        keptShort_ = {};
+        shortSwitch_ = {};
+        previousKeptEnglish_ = previousEndedSentence_ = false;
+        keysSinceWordEnd_ = 0;
+        lastCommittedWord_.reset();
+        return false;
+    }
     if (inSlashCommand_ || inFlagToken_) {
         shortSwitch_ = {};
         keptShort_ = {};
@@ -749,6 +766,10 @@ void AutoSwitcher::queueRetype(int deleteCount, const Source& source, const QStr
 bool AutoSwitcher::forceConvertBuffer() {
     if (buffer_.empty()) {
         platform::log(kPrefix + "forceConvert — buffer is empty, nothing to convert");
+        return false;
+    }
+    if (wordRepeated_) {
+        platform::log(kPrefix + "forceConvert — a key of the word repeated, its length is unknown");
         return false;
     }
     const auto pair = LayoutTranslator::enabledEnglishAndRussian(sources_);

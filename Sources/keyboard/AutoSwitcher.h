@@ -154,6 +154,8 @@ private:
     bool inSlashCommand_ = false;
     bool inFlagToken_ = false;
     bool inEmail_ = false;
+    // The word being typed holds repeats of a key that the buffer does not.
+    bool wordRepeated_ = false;
     // Since the last blank: a digit or "_" was typed, so the token is a name (t2.txt, report_v2).
     bool tokenIsName_ = false;
     // The word before this one stayed as typed with the English layout current.

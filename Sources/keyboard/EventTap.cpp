@@ -197,6 +197,11 @@ bool EventTap::handle(Event& event) {
         return true;
     }
     if (event.sourceUserData() == EventSynthesizer::tag) return true;
+    // Repeats of a held key that no key-down showed: a chord the switcher never sees (the convert
+    // hotkey) finds nothing it could convert or undo, as after a click.
+    if (type == EventType::KeyDown && event.integerValue(platform::EventField::KeyboardRepeatsUnseen) > 0 &&
+        (event.flags() & (Control | Option | Command)))
+        autoSwitcher.handleMouseDown();
     if (AppMode::isSwitcher()) {
         if (type == EventType::KeyDown) return keyDownSwitcher(event);
         if (type == EventType::FlagsChanged) return flagsChanged(event);

@@ -51,6 +51,9 @@ namespace EventField {
 constexpr int MouseClickState = 1;
 constexpr int MouseButtonNumber = 3;
 constexpr int KeyboardAutorepeat = 8;
+// On a key-down: how many repeats of the keys before it the program got that no tap saw (X11 shows
+// none of the server's repeats to an observer).
+constexpr int KeyboardRepeatsUnseen = 200;
 constexpr int KeyboardKeycode = 9;
 constexpr int ScrollDeltaAxis1 = 11; // lines, vertical
 constexpr int ScrollDeltaAxis2 = 12; // lines, horizontal

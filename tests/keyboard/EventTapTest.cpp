@@ -424,6 +424,49 @@ TEST_F(EventTapTest, TypingThroughTheTapReachesTheAutoSwitcherAndTheField) {
     EXPECT_EQ(text(), "ghbdtn ");
 }
 
+// The repeats of a held key reach the program but no tap (X11 shows none of them); the next key-down
+// says how many there were. The word that holds them is left as typed, whole, and the convert hotkey
+// leaves it too; after a held Space the next word is switched on its own.
+TEST_F(EventTapTest, AWordWithRepeatsTheTapNeverSawIsLeftAsTyped) {
+    makeTap();
+    struct Case {
+        const char* name;
+        QString before;   // typed key by key
+        QString repeated; // what the program got from the last key's repeats
+        QString after;    // typed after, its first key-down telling the repeats; "\r" Return
+        QString text;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"a letter held inside the word", "ghbdt", "ttttt", "n ", "ghbdttttttn ", "xkb:us"},
+        {"a mark that joins the word held, then Return", "ghbdtn.", "....", "\r", "ghbdtn.....\n", "xkb:us"},
+        {"a Space held after a word", "hello ", "   ", "ghbdtn ", QString::fromUtf8("hello    привет "),
+         "xkb:ru"},
+        {"the convert hotkey on the held word", "ghbdt", "tt", "\\", "ghbdttt", "xkb:us"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText({});
+        selectSource(SimInputSources::english());
+        scheduler().advance(5);
+        typeKeys(c.before);
+        settle();
+        field->setText(text() + c.repeated);
+        const QChar first = c.after[0];
+        const quint16 key = first == '\r' ? 36 : first == '\\' ? 42 : keyFor(first).first;
+        Event down = Event::keyboard(nullptr, key, true);
+        down.setFlags(first == '\\' ? Command : 0);
+        down.setIntegerValue(platform::EventField::KeyboardRepeatsUnseen, c.repeated.size());
+        taps->inject(down);
+        taps->inject(Event::keyboard(nullptr, key, false));
+        settle();
+        typeKeys(c.after.mid(1));
+        settle();
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(currentSourceID(), c.source);
+    }
+}
+
 // Formulas typed in the suite's own code fields (the calculator's formula fields and console) are
 // left alone: neither retyped nor left in the other layout. Another field of the suite is not.
 TEST_F(EventTapTest, TheSuitesOwnCodeFieldsAreLeftAlone) {

@@ -37,6 +37,16 @@ constexpr LayoutName knownLayouts[] = {
 // Posted keys whose echo has not come back are forgotten after this many.
 constexpr std::size_t maxPostedPending = 256;
 
+// Forgets the posts the server handled before a key of the XTEST device whose event carries
+// `sequence`, without an echo: a release of a key that was up, a press of one that was down. The
+// server handles a post at once and the keys of one device in order, so the echo of each came
+// before. Waiting, one would be taken for a later key of the same code, and that key (an input
+// tool's release of Alt) lost.
+template <class Posts> void dropUnechoed(Posts& posted, quint32 sequence) {
+    while (!posted.empty() && qint32(sequence - posted.front().sequence) > 0)
+        posted.pop_front();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +339,7 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     : x_(std::move(x)), sources_(std::move(sources)),
       // The core keyboard stays with us while the user's keys come to us alone.
       keyboards_(x_, [this] { return holding() || !held_.empty() || !grabbed_.isEmpty() || heldPress_; }),
-      spareKeys_(x_, [this] { releaseXTestGrab(); }) {
+      spareKeys_(x_, [this] { releaseXTestGrab(); }), repeats_(x_) {
     xcb_connection_t* c = x_->connection();
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
@@ -356,6 +366,20 @@ X11EventTaps::X11EventTaps(std::shared_ptr<X11Connection> x, std::shared_ptr<X11
     xcb_create_window(c, 0, markerWindow_, x_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     markerAtom_ = x_->atom("_TOVRIKA_KEYS_MARKER");
+    // The server's modifier state, kept from its notices on the same connection as the raw keys,
+    // so that each notice arrives in order with them.
+    if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+        xkb && xkb->present) {
+        free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr));
+        xkbEvent_ = xkb->first_event;
+        const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_CONTROLS_NOTIFY;
+        xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0, 0, nullptr);
+        if (auto* state =
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            serverFlags_ = flagsForModifierState(state->mods) & mainModifiers;
+            free(state);
+        }
+    }
     x_->flush();
     xiOpcode_ = xi->major_opcode;
     handler_ = x_->addEventHandler([this](const xcb_generic_event_t* e) { handle(e); });
@@ -671,19 +695,23 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
         // The server drops a press of a key that is down (the user still holds the Space that
         // ended the word, another program's XTest press was held back): up first, then the press
         // counts. The user's own release comes later and the server drops it.
-        xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        posted_.push_back({keycode, false, 0, true, true});
+        const quint32 sequence =
+            xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0).sequence;
+        posted_.push_back({keycode, false, 0, true, true, false, sequence});
         userDown_.erase(keycode);
         toolDown_.erase(keycode);
         xtestDown_.erase(keycode);
     }
-    xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                        0);
-    if (down)
+    const quint32 sequence = xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode,
+                                                 XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0)
+                                 .sequence;
+    if (down) {
         postedDown_.insert(keycode);
-    else
+        postedDownAt_[keycode] = sequence;
+    } else {
         postedDown_.erase(keycode);
-    posted_.push_back({keycode, down, userData, internal});
+    }
+    posted_.push_back({keycode, down, userData, internal, false, false, sequence});
     while (posted_.size() > maxPostedPending)
         posted_.pop_front();
     if (lineKey) grabLineKey(*x_, keycode, keyboards_.xtest(), true);
@@ -757,10 +785,26 @@ void X11EventTaps::post(const Event& event) {
     x_->flush();
 }
 
+namespace {
+
+// True when a posted press stays down for the user, its release not to be posted. The user still
+// holds that key (the Space that ended a retyped word): our press stands for theirs until they let
+// go, so the server goes on repeating it as it did before our keys took its repeat over. Not with
+// modifiers of ours around it, which would stay down too.
+bool keepDown(bool userHolds, quint8 code, const std::vector<quint8>& lifted,
+              std::map<quint8, quint64>& around, std::set<quint8>& replayed) {
+    if (!userHolds || !lifted.empty() || around[code]) return false;
+    around.erase(code);
+    replayed.insert(code);
+    return true;
+}
+
+} // namespace
+
 void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 userData, int group) {
     if (down && !modifierKey(code)) {
         sendHeldPress();
-        heldPress_ = HeldPress{code, flags, userData, group};
+        heldPress_ = HeldPress{code, flags, userData, group, userDown_.count(code) > 0};
         return;
     }
     if (!down && heldPress_ && heldPress_->code == code) {
@@ -769,9 +813,11 @@ void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 user
         const HeldPress press = *heldPress_;
         heldPress_.reset();
         postKey(code, press.flags, true, press.userData, false, press.group);
+        if (keepDown(press.userHolds, code, lifted_, pressedAround_, replayedDown_)) return;
         postKey(code, flags, false, userData);
         return;
     }
+    if (!down && keptDown_.erase(code)) return;
     sendHeldPress();
     postKey(code, flags, down, userData, false, group);
 }
@@ -781,6 +827,8 @@ void X11EventTaps::sendHeldPress() {
     const HeldPress press = *heldPress_;
     heldPress_.reset();
     postKey(press.code, press.flags, true, press.userData, false, press.group);
+    if (keepDown(press.userHolds, press.code, lifted_, pressedAround_, replayedDown_))
+        keptDown_.insert(press.code);
     x_->flush();
 }
 
@@ -1088,6 +1136,13 @@ quint8 X11SpareKeys::reserve() {
 }
 
 void X11EventTaps::handle(const xcb_generic_event_t* event) {
+    if (xkbEvent_ && (event->response_type & 0x7f) == xkbEvent_) {
+        const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+        if (state->xkbType == XCB_XKB_STATE_NOTIFY)
+            serverFlags_ = flagsForModifierState(state->mods) & mainModifiers;
+        if (state->xkbType == XCB_XKB_CONTROLS_NOTIFY) repeats_.readControls();
+        return;
+    }
     if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
         const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
         if (markerWindow_ && message->window == markerWindow_ && message->type == markerAtom_)
@@ -1112,6 +1167,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
         const bool down = ge->event_type == XCB_INPUT_KEY_PRESS;
         caughtSinceMarker_ = true;
         if (keyboards_.xtest() && key->deviceid == keyboards_.xtest()) {
+            dropUnechoed(posted_, key->full_sequence);
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
             const Posted own = takeGrabbedPosted(quint8(key->detail), down);
@@ -1135,8 +1191,10 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             liveModifiers_ = down ? (liveModifiers_ | m->flag) : (liveModifiers_ & ~m->flag);
             caughtModifiers_ = down ? (caughtModifiers_ | m->flag) : (caughtModifiers_ & ~m->flag);
         }
+        // The device's own state: a grabbed keyboard is apart from the core keyboard.
         held_.push_back({quint8(key->detail), down, bool(key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT),
-                         false, false, toolGroup(sources_.get(), keyboards_, key->deviceid)});
+                         false, false, toolGroup(sources_.get(), keyboards_, key->deviceid),
+                         flagsForModifierState(key->mods.effective) & mainModifiers});
         if (holding()) ++keysHeldBack_;
         replayHeld();
         return;
@@ -1145,16 +1203,20 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
     if (keyboards_.isQuietKey(quint8(raw->detail))) return;
     rawKey(quint8(raw->detail), ge->event_type == XCB_INPUT_RAW_KEY_PRESS,
-           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT, raw->sourceid, event->full_sequence);
+           raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT, raw->sourceid, event->full_sequence, raw->time);
 }
 
-void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence) {
+void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence,
+                          quint32 time) {
+    // Ours too: a press of ours takes the server's repeat over from the key the user holds.
+    repeats_.key(keycode, down, modifierKey(keycode), time);
+    if (keyboards_.xtest() && sourceDevice == keyboards_.xtest()) dropUnechoed(posted_, sequence);
     const Posted own = takePosted(keycode, down, sourceDevice);
     keyboards_.keyHandled(sequence, sourceDevice, own.ours);
     if (own.internal) return;
     const bool fromTool = !own.ours && keyboards_.xtest() && sourceDevice == keyboards_.xtest();
     if (!own.ours && sources_) sources_->keyArrived(fromTool, down || userDown_.count(keycode));
-    if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice)) return;
+    if (!own.ours && keptFromTaps(keycode, down, repeat, sourceDevice, sequence)) return;
     if (const ModifierKey* m = modifierKey(keycode)) {
         modifiers_ = down ? (modifiers_ | m->flag) : (modifiers_ & ~m->flag);
         Event e(EventType::FlagsChanged);
@@ -1206,7 +1268,8 @@ X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) 
     return found;
 }
 
-bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice) {
+bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice,
+                                quint32 sequence) {
     // Return and Tab come again through their grab, which the press has just activated.
     const bool fromXTest = keyboards_.xtest() && sourceDevice == keyboards_.xtest();
     if (down && activeTaps_ > 0 && (keyboards_.user().contains(sourceDevice) || fromXTest) &&
@@ -1229,8 +1292,12 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
         // drops our next press of it. A modifier is let go even when the user's key is on the
         // XTEST device itself, whose release may have come before our press, and at once, even
         // while keys are held back: what we type meanwhile lifts none the user no longer holds.
+        // A release on the XTEST device after the server had our press there let go of that press
+        // too: another release would be dropped, and its echo awaited for good.
         replayedDown_.erase(keycode);
-        if (fromXTest && !modifierKey(keycode)) {
+        const auto at = postedDownAt_.find(keycode);
+        const bool afterOurPress = at != postedDownAt_.end() && qint32(sequence - at->second) >= 0;
+        if (fromXTest && (!modifierKey(keycode) || afterOurPress)) {
             postedDown_.erase(keycode);
         } else {
             fakeKey(keycode, false, 0, true);
@@ -1240,7 +1307,8 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     if (!holding() && held_.empty()) return false;
     // The program got this key before the grab took hold: its character is erased now and
     // the key is replayed after the retype.
-    Held key{keycode, down, repeat, true, false, toolGroup(sources_.get(), keyboards_, sourceDevice)};
+    Held key{keycode,     down, repeat, true, false, toolGroup(sources_.get(), keyboards_, sourceDevice),
+             serverFlags_};
     // The server typed it without the modifiers a grab took from it.
     if (down && typesCharacter(sources_.get(), keycode, liveModifiers_ & ~caughtModifiers_)) {
         takeBack();
@@ -1254,14 +1322,21 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
 void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData, bool ours) {
     const auto vk = virtualKeyCodeForX11(keycode);
     if (!vk) return;
+    // The user's key is judged by the modifiers the server applies to it. The count of modifier keys
+    // follows when none of our posts is on its way: ours lift the user's modifiers around our keys,
+    // and a key the server handled meanwhile may be read after they are down again.
+    const bool user = userData == 0 && !ours;
+    const quint64 flags = user ? (modifiers_ & ~mainModifiers) | serverFlags_ : modifiers_;
+    if (user && posted_.empty() && lifted_.empty() && !heldPress_) modifiers_ = flags;
     Event e = Event::keyboard(nullptr, *vk, down);
     e.setIntegerValue(EventField::SourceUserData, userData);
     e.setIntegerValue(EventField::KeyboardAutorepeat, repeat ? 1 : 0);
-    e.setFlags(modifiers_);
+    if (down && userData == 0) e.setIntegerValue(EventField::KeyboardRepeatsUnseen, repeats_.takeRepeats());
+    e.setFlags(flags);
     const bool passed = taps_.dispatch(e);
     // Ours went around our grabs (postKey): the program has it already.
     if (userData != 0 || ours || !down) return;
-    const KeyCombination combination{*vk, modifiers_ & mainModifiers};
+    const KeyCombination combination{*vk, flags & mainModifiers};
     if (exclusive_.contains(combination)) {
         // Grabbed, so the program has not seen it: a key the taps let pass goes on to it.
         if (!passed) {
@@ -1304,7 +1379,7 @@ void X11EventTaps::dispatchKey(quint8 keycode, bool down, bool repeat, qint64 us
     }
     if (passed) return;
     // Observed only: the program already has the key. A key that typed a character is taken back.
-    if (typesCharacter(sources_.get(), keycode, modifiers_)) takeBack();
+    if (typesCharacter(sources_.get(), keycode, flags)) takeBack();
 }
 
 void X11EventTaps::deliver(const Held& key) {
@@ -1373,9 +1448,12 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         if (!key.seen) fakeKey(key.keycode, key.down, 0, true);
         return;
     }
+    // As the server applied the modifiers when the key came.
+    const quint64 flags = (modifiers_ & ~mainModifiers) | key.flags;
     Event e = Event::keyboard(nullptr, *vk, key.down);
     e.setIntegerValue(EventField::KeyboardAutorepeat, key.repeat ? 1 : 0);
-    e.setFlags(modifiers_);
+    if (key.down) e.setIntegerValue(EventField::KeyboardRepeatsUnseen, repeats_.takeRepeats());
+    e.setFlags(flags);
     const bool passed = taps_.dispatch(e);
     if (!key.down) {
         // Let go of what we pressed for the user, and of what the user pressed before the grab:
@@ -1387,15 +1465,15 @@ void X11EventTaps::deliverInGroup(const Held& key) {
     }
     if (key.seen && !key.takenBack) {
         // The program has it and nothing could be erased; a swallowed character still can be.
-        if (!passed && typesCharacter(sources_.get(), key.keycode, modifiers_)) takeBack();
+        if (!passed && typesCharacter(sources_.get(), key.keycode, flags)) takeBack();
         return;
     }
     if (!passed) return;
-    const KeyCombination combination{*vk, modifiers_ & mainModifiers};
+    const KeyCombination combination{*vk, flags & mainModifiers};
     const bool exclusive = exclusive_.contains(combination);
     if (exclusive) grab(combination, false);
     // Again with the main modifiers it was typed with, in the group an input tool typed it in.
-    fakePress(key.keycode, key.group, modifiers_, 0, true);
+    fakePress(key.keycode, key.group, flags, 0, true);
     if (exclusive) {
         fakeKey(key.keycode, false, 0, true);
         grab(combination, true);

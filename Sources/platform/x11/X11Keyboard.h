@@ -17,6 +17,7 @@
 #include "platform/InputSources.h"
 #include "platform/TapTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeyRepeats.h"
 #include "platform/x11/X11Keyboards.h"
 #include "platform/x11/X11PointerTaps.h"
 
@@ -214,6 +215,7 @@ private:
         bool internal;         // the backend's own correction, never shown to the taps
         bool clearing = false; // a release of a key held down, so that our press of it counts
         bool ours = false;     // set on the echo: this event is one of ours, tagged or not
+        quint32 sequence = 0;  // of the request that posted it
     };
     // A key of the user's that the taps have not seen yet: `seen` when the program got it anyway
     // (it came before the grab took hold), `takenBack` when its character was erased since.
@@ -223,17 +225,20 @@ private:
         bool repeat;
         bool seen;
         bool takenBack;
-        int group; // the XKB group an input tool posted it in; -1 for a keyboard's key
+        int group;     // the XKB group an input tool posted it in; -1 for a keyboard's key
+        quint64 flags; // the main modifiers the server applied to it
     };
     void handle(const xcb_generic_event_t* event);
-    // `sequence`: that of our last request the server had read when it handled the key.
-    void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence);
+    // `sequence`: that of our last request the server had read when it handled the key; `time`:
+    // the server's time of it.
+    void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence, quint32 time);
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
     Posted takeGrabbedPosted(quint8 keycode, bool down);
     // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).
-    bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice);
+    // `sequence`: as for rawKey.
+    bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence);
     // A non-modifier key through the taps, then to the program or taken back; one of `ours` has
     // reached the program already.
     void dispatchKey(quint8 keycode, bool down, bool repeat, qint64 userData, bool ours);
@@ -279,6 +284,11 @@ private:
     quint8 xiOpcode_ = 0;
     TapTable taps_;
     quint64 modifiers_ = 0; // flags of the modifier keys held, from the raw events
+    // The main modifiers of the core keyboard as the server's XKB state notices give them: what it
+    // applies to the next key. Raw events carry no state, and a count of modifier keys read from
+    // them is off for good once one of their releases is missed.
+    quint64 serverFlags_ = 0;
+    quint8 xkbEvent_ = 0;
     // An input tool's modifier keys seen while its group lock around them lasts: the taps get them
     // once the lasting group is back, so that a switch they make starts from it and comes after.
     std::vector<Event> deferredFlags_;
@@ -301,14 +311,15 @@ private:
     QTimer holdLimit_;
     int activeTaps_ = 0; // taps that may swallow; Return and Tab are grabbed while any
     std::set<TapId> swallowing_;
-    std::set<quint8> userDown_;     // keys the user holds down on the master device
-    std::set<quint8> toolDown_;     // those of them an input tool holds on the XTEST device
-    std::set<quint8> postedDown_;   // keys our posts left down on the XTEST device
-    std::set<quint8> xtestDown_;    // other programs' XTest keys held back while down
-    std::set<quint8> replayedDown_; // held presses posted whose release is still to come
-    std::vector<quint8> lifted_;    // the user's modifier keys let up around the key being posted
-    quint64 liveModifiers_ = 0;     // modifiers of the user as typed, held keys included
-    quint64 caughtModifiers_ = 0;   // of those, pressed into a grab and not typed again yet
+    std::set<quint8> userDown_;              // keys the user holds down on the master device
+    std::set<quint8> toolDown_;              // those of them an input tool holds on the XTEST device
+    std::set<quint8> postedDown_;            // keys our posts left down on the XTEST device
+    std::map<quint8, quint32> postedDownAt_; // the request of our last press of each of them
+    std::set<quint8> xtestDown_;             // other programs' XTest keys held back while down
+    std::set<quint8> replayedDown_;          // held presses posted whose release is still to come
+    std::vector<quint8> lifted_;             // the user's modifier keys let up around the key being posted
+    quint64 liveModifiers_ = 0;              // modifiers of the user as typed, held keys included
+    quint64 caughtModifiers_ = 0;            // of those, pressed into a grab and not typed again yet
     std::map<QString, std::pair<quint8, bool>> pressedText_; // posted characters still down
     std::map<quint8, quint64> pressedAround_; // modifiers we pressed around a posted key still down
     struct HeldPress {
@@ -316,9 +327,12 @@ private:
         quint64 flags;
         qint64 userData;
         int group;
+        bool userHolds; // the user holds that key down: the press stays down for them (postOwnKey)
     };
     std::optional<HeldPress> heldPress_; // a posted press waiting for its release
+    std::set<quint8> keptDown_;          // presses of ours standing for keys the user holds
     X11SpareKeys spareKeys_;
+    X11KeyRepeats repeats_;                   // of the core keyboard's keys, which the raw events never show
     std::unique_ptr<X11PointerTaps> pointer_; // clicks and wheel steps, on the same connection
 };
 

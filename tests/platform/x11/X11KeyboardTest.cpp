@@ -620,6 +620,37 @@ TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
         60));
 }
 
+// An input tool's Alt that a hold catches is pressed again for it on the XTEST device, which the tool
+// types through too: its release lets go of both presses, and the one the suite then posts for it
+// the server drops. After that, Alt+D from the tool is one chord: a D typed next is a letter, and a
+// chord of the table still acts.
+TEST_F(X11KeyboardTest, AModifierLetGoIsUpForTheKeysAfterIt) {
+    auto taskbar = std::make_shared<tovrika::test::RecordingTaskbarControl>();
+    providers.taskbar = taskbar;
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    constexpr quint8 alt = 64;
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+    const int heldBefore = backend.keysHeldBack();
+    backend.holdKeys();
+    tool.key(alt, true);
+    ASSERT_TRUE(settle([&] { return backend.keysHeldBack() > heldBefore; }, 10));
+    backend.releaseKeys();
+    ASSERT_TRUE(settle([&] { return !backend.holding(); }, 10));
+    tool.key(alt, false);
+    keys({"alt+d"});
+    ASSERT_TRUE(settle([&] { return taskbar->log->count("toggleShowDesktop") == 1; }, 10));
+    keys({"d", "b"});
+    EXPECT_TRUE(textBecomes("db", 10)) << text.toStdString();
+    EXPECT_EQ(taskbar->log->count("toggleShowDesktop"), 1);
+    keys({"alt+d"});
+    EXPECT_TRUE(settle([&] { return taskbar->log->count("toggleShowDesktop") == 2; }, 10));
+    keys({"d"});
+    EXPECT_TRUE(textBecomes("dbd", 10)) << text.toStdString();
+    EXPECT_EQ(taskbar->log->count("toggleShowDesktop"), 2);
+}
+
 TEST_F(X11KeyboardTest, PerKeyCostOfObserveDecidePost) {
     // Listen-only taps before and after the dispatcher time its decision for each key it passes.
     auto& taps = service<EventTaps>();
@@ -1292,6 +1323,85 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
         EXPECT_TRUE(settle([&] { return readWindow(), text.endsWith('1'); }, 10)) << text.toStdString();
         noKeyDown();
     }
+}
+
+// Keys held as a person holds them, with the server's repeat on: the program gets the server's
+// repeats, which no raw key event shows. A word with a key held inside it, or ending in a held mark
+// that joins it, is left as typed, whole. A Space held after a word that is retyped goes on repeating
+// after the retype, and goes up with the person's release.
+TEST_F(X11KeyboardLinesTest, KeysHeldUntilTheServerRepeatsThemComeOutWhole) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    test::setAutoRepeat(session.display(), true);
+    struct Device {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](quint8 code, bool down) {
+             typist.send(code, down);
+             typist.sync();
+         }},
+        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }},
+    };
+    constexpr int repeats = 8;
+    struct Case {
+        const char* before; // typed key by key
+        char held;          // pressed, then let go once the window has `repeats` more of it
+        const char* after;  // typed key by key after the release, "\n" the Return key
+        const char* meant;  // the whole text, as a pattern
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"ghbd", 't', "n ", "ghbdt{9,}n ", "xkb:us"},
+        {"ghbdtn", '.', "\n", "ghbdtn\\.{9,}\n", "xkb:us"},
+        {"ghbdtn", ' ', "1", "привет {9,}1", "xkb:ru"},
+        {"hello", ' ', "1", "hello {9,}1", "xkb:us"},
+    };
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    auto typeKeys = [&](const Device& device, const QString& keys) {
+        for (QChar ch : keys) {
+            const quint8 code = ch == '\n' ? returnKey : ch == '.' ? quint8(60) : keycodeFor(ch);
+            device.key(code, true);
+            device.key(code, false);
+        }
+    };
+    for (const Device& device : devices)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device.name) + ": " + c.before + "[" + c.held + "]" + c.after);
+            ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+            typeKeys(device, c.before);
+            const QString held(QChar::fromLatin1(c.held));
+            const quint8 code = c.held == '.' ? quint8(60) : keycodeFor(QChar::fromLatin1(c.held));
+            device.key(code, true);
+            // Held until the repeats have reached the window, after any retype the press started.
+            const QRegularExpression repeated(QRegularExpression::escape(held) + "{" +
+                                              QString::number(repeats + 1) + ",}$");
+            EXPECT_TRUE(settle(
+                [&] {
+                    readWindow();
+                    return repeated.match(text).hasMatch() && !backend.holding() &&
+                           !keyboard->synthesizer.isBusy();
+                },
+                10))
+                << text.toStdString();
+            device.key(code, false);
+            typeKeys(device, c.after);
+            const QRegularExpression meant(QRegularExpression::anchoredPattern(QString::fromUtf8(c.meant)));
+            EXPECT_TRUE(settle(
+                [&] {
+                    readWindow();
+                    return meant.match(text).hasMatch() && !backend.holding() &&
+                           !keyboard->synthesizer.isBusy();
+                },
+                10))
+                << text.toStdString();
+            EXPECT_EQ(current().toStdString(), c.layout);
+            EXPECT_EQ(keysDown(session.display()), QList<int>());
+        }
 }
 
 // The suite's V chords held as a person holds them, from the keyboard device and from an input
