@@ -129,6 +129,22 @@ QString charString(char32_t c) {
     return QString::fromUcs4(&c, 1);
 }
 
+// The keys' characters in `source` (`chars`, one for each key of `buffer` from its start), a key
+// typed with Shift read with Shift there: "Э" typed on the Russian layout is '"' on the English one,
+// not "'". Where the layout has nothing for the key with Shift, the upper case.
+QString shiftedAsTyped(const std::vector<AutoSwitcher::BufferEntry>& buffer,
+                       const std::vector<char32_t>& chars, const platform::InputSourceRef& source) {
+    QString out;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const bool shifted = i < buffer.size() && buffer[i].shifted;
+        const auto withShift =
+            shifted ? LayoutTranslator::character(buffer[i].keyCode, source, true) : std::nullopt;
+        const QString c = charString(withShift ? *withShift : chars[i]);
+        out += shifted && !withShift ? c.toUpper() : c;
+    }
+    return out;
+}
+
 // Characters as the user sees them (grapheme clusters).
 int characterCount(const QString& text) {
     int n = 0;
@@ -294,11 +310,10 @@ AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, E
       sounds_(sounds), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
-void AutoSwitcher::WordsBefore::add(const QString& visibleWord, const QString& otherWord,
-                                    const QString& terminator, int keys) {
-    visible += visibleWord + terminator;
-    other += otherWord + terminator;
-    characters += characterCount(visibleWord) + characterCount(terminator);
+void AutoSwitcher::WordsBefore::add(const CommittedWord& word, int keys) {
+    visible += word.visibleChars + word.terminator;
+    other += word.altChars + word.altTerminator;
+    characters += characterCount(word.visibleChars) + characterCount(word.terminator);
     ++words;
     lastLetters = keys;
 }
@@ -400,6 +415,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     // Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
     if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
+        endInOther_.clear();
         const bool result = endWord(std::nullopt, *layouts);
         clearModes();
         resetWord();
@@ -488,8 +504,7 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     // What this word tells about the next one.
     WordsBefore shortSwitch;
     if (switched && shortListSwitch_ && terminator && lastCommittedWord_)
-        shortSwitch.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, *terminator,
-                        int(buffer_.size()));
+        shortSwitch.add(*lastCommittedWord_, int(buffer_.size()));
     shortSwitch_ = shortSwitch;
     // A letter or two kept Latin for the English word before wait for the next word, after the run of
     // such words they follow, however long. A mark after them or any end but a space, Return or Tab
@@ -499,8 +514,7 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     const bool held = !switched && shortKeptAfterEnglish_ && last != U',' && last != U'.' &&
                       (shiftedLetterCount_ == 0 || previousEndedSentence_);
     if (held && terminator == QStringLiteral(" ") && lastCommittedWord_) {
-        keptShort_.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, " ",
-                       int(buffer_.size()));
+        keptShort_.add(*lastCommittedWord_, int(buffer_.size()));
     } else if (held && !terminator && direct && buffer_.size() >= 2 && !looksLikeAcronym()) {
         // At Return or Tab no word follows to tell: a pair of letters right after the word before
         // (no number between, "size 4 kb") reads as the Russian word it types there; a single
@@ -527,7 +541,7 @@ bool AutoSwitcher::switchHeldAtLineEnd(const Layouts& l) {
         const auto other = otherForm(0, buffer_.size(), l.alt);
         if (!other) return false;
         typed = applyCase(typedForm(0, buffer_.size()));
-        alt = applyCase(*other);
+        alt = shiftedAsTyped(buffer_, *other, l.alt);
     }
     platform::log(kPrefix + "short words held at a line end alt=" + dq + logged(keptShort_.other + alt) + dq +
                   " — switching EN→RU");
@@ -579,11 +593,14 @@ bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
         return false;
     }
 
-    // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
+    // Any other key ends the word.
     char32_t terminatorChar = c;
     if (shift)
         if (auto shifted = LayoutTranslator::character(keyCode, l.current, true)) terminatorChar = *shifted;
     if (terminatorChar == U'_') tokenIsName_ = true;
+    // A switched word is followed by what the key types in the other layout, with the same Shift.
+    const auto inOther = LayoutTranslator::character(keyCode, l.alt, shift);
+    endInOther_ = charString(inOther ? *inOther : terminatorChar);
     const bool result = endWord(charString(terminatorChar), l);
     inSlashCommand_ = inFlagToken_ = false;
     if (QChar::isSpace(terminatorChar)) tokenIsName_ = false;
@@ -614,11 +631,12 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     const QString typed = fromChars(typedChars);
     const QString alt = fromChars(*altChars);
     const QString typedWord = applyCase(typedChars) + trailing;
-    const QString altWord = applyCase(*altChars) + trailing;
+    const QString altWord = shiftedAsTyped(buffer_, *altChars, altSource) + trailing;
 
     // Kept so that the convert hotkey can still convert a word that stays.
     if (terminator)
-        lastCommittedWord_ = CommittedWord{typedWord, currentSource, altWord, altSource, *terminator};
+        lastCommittedWord_ =
+            CommittedWord{typedWord, currentSource, altWord, altSource, *terminator, endInOther_};
     else
         lastCommittedWord_.reset();
 
@@ -641,8 +659,8 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         if (altLang == Language::russian && coreEnd + 1 == buffer_.size())
             if (const auto whole = otherForm(0, buffer_.size(), altSource))
                 if (markReadsAsLetter(alt, fromChars(*whole), forcedRussian))
-                    return performSwitch(typedWord, applyCase(*whole), terminator, currentSource, altSource,
-                                         keptShort_);
+                    return performSwitch(typedWord, shiftedAsTyped(buffer_, *whole, altSource), terminator,
+                                         currentSource, altSource, keptShort_);
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource, keptShort_);
     };
 
@@ -679,8 +697,8 @@ bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& term
         return false;
     platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
                   " (trailing punct as letter) — switching");
-    return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                         currentSource, altSource, keptShort_);
+    return performSwitch(applyCase(typedForm(0, buffer_.size())), shiftedAsTyped(buffer_, *whole, altSource),
+                         terminator, currentSource, altSource, keptShort_);
 }
 
 // The user's forced lists and the short common words of the other layout switch at any length.
@@ -714,16 +732,18 @@ const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
                                  const std::optional<QString>& terminator, const Source& currentSource,
                                  const Source& altSource, const WordsBefore& before) {
+    // The key that ended the word is typed as the other layout has it, as the word is.
+    const QString end = terminator.value_or(QString());
+    const QString altEnd = terminator ? endInOther_ : QString();
     if (terminator)
-        lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
+        lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, altEnd, end};
     else
         lastCommittedWord_.reset();
-    const QString end = terminator.value_or(QString());
     // The words before, each with its terminator, are deleted and typed again in the same retype.
     const int deleteCount = before.characters + int(buffer_.size());
     if (!before.empty())
         platform::log(kPrefix + "retyping " + QString::number(before.words) + " word(s) before with it");
-    const QString text = before.other + altWord + end;
+    const QString text = before.other + altWord + altEnd;
     const QString undoText = before.visible + originalWord + end;
     // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
     // or moved the focus, so deleting back from the caret would hit other text.
@@ -767,7 +787,7 @@ bool AutoSwitcher::forceConvertBuffer() {
     const auto converted = otherForm(0, buffer_.size(), target);
     if (!converted) return false;
     const QString typedCased = applyCase(typedForm(0, buffer_.size()));
-    const QString convertedCased = applyCase(*converted);
+    const QString convertedCased = shiftedAsTyped(buffer_, *converted, target);
     platform::log(kPrefix + "FORCE convert " + dq + logged(typedCased) + dq + "→" + dq +
                   logged(convertedCased) + dq);
     queueRetype(int(buffer_.size()), target, convertedCased, typedCased, currentSource, true);
@@ -783,12 +803,12 @@ bool AutoSwitcher::convertLastCommittedWord() {
                   logged(w.altChars) + dq);
     queueHeld(scheduler_, synthesizer_,
               [&out = synthesizer_, sources = sources_, sounds = sounds_, deleteCount, source = w.altSource,
-               text = w.altChars + w.terminator] {
+               text = w.altChars + w.altTerminator] {
                   queueDeleteSelectType(out, sources, deleteCount, source, text);
                   out.perform([sounds] { playPop(sounds); });
               });
-    lastCommittedWord_ =
-        CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
+    lastCommittedWord_ = CommittedWord{w.altChars,      w.altSource,     w.visibleChars,
+                                       w.visibleSource, w.altTerminator, w.terminator};
     pendingUndo_.reset();
     return true;
 }
@@ -853,7 +873,7 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
     bool selectEnglish = russian, sound = russian;
     if (latin && *latin != typed) {
         deleteCount = int(buffer_.size());
-        text = applyCase(*latin);
+        text = shiftedAsTyped(buffer_, *latin, englishSource);
         selectEnglish = sound = true;
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
                       logged(text) + dq);

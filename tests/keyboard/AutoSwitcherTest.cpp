@@ -92,8 +92,8 @@ TEST_F(AutoSwitcherTest, WordsEndToEnd) {
         {"digit keeps the word", true, "руддщ2 ", "hello2 ", "xkb:us"},
         {"digit alone starts no word", false, "2 ", "2 ", "xkb:us"},
         {"Shift terminator on a digit key", false, "ghbdtn!", "привет!", "xkb:ru"},
-        {"Shift terminator on the comma key", false, "ghbdtn<", "привет<", "xkb:ru"},
-        {"Shift terminator on the slash key", false, "ghbdtn?", "привет?", "xkb:ru"},
+        {"the key left of Z", false, "ghbdtn<", "привет/", "xkb:ru"},
+        {"Shift terminator on the slash key", false, "ghbdtn?", "привет,", "xkb:ru"},
         {"underscore ends the word", true, "руддщ_", "hello_", "xkb:us"},
         {"only commas and periods stay", false, ",. ", ",. ", "xkb:us"},
         {"two short keys are not scored", false, "ku ", "ku ", "xkb:us"},
@@ -272,6 +272,90 @@ TEST_F(NamesAndShortWordsTest, SwitchBackIsOneRetype) {
     ASSERT_TRUE(switcher->pendingUndo());
     EXPECT_EQ(switcher->pendingUndo()->originalChars, "и ерут ");
     EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
+}
+
+// Keys pressed as on a U.S. keyboard (the fingers' positions), the layout current first, the text
+// the field then shows and the layout selected.
+struct UsKeysCase {
+    const char* name;
+    bool russianFirst;
+    QString usKeys;
+    QString text;
+    const char* source;
+};
+
+class UsKeysTest : public AutoSwitcherTest {
+protected:
+    void run(const UsKeysCase& c) {
+        SCOPED_TRACE(c.name);
+        field->setText({});
+        selectSource(c.russianFirst ? SimInputSources::russian() : SimInputSources::english());
+        scheduler().advance(5); // a fresh run of words
+        typeUsKeys(c.usKeys);
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(current(), QString::fromLatin1(c.source));
+    }
+};
+
+// The key that ends a switched word was pressed for what it types in the layout the word goes to,
+// with the Shift it was pressed with, and so was a shifted key inside the word.
+TEST_F(UsKeysTest, TheKeyEndingASwitchedWordIsTypedAsTheOtherLayoutHasIt) {
+    const UsKeysCase cases[] = {
+        {"full stop, then the phrase goes on", false, "hello ghbdtn/ rfr ltkf ", "hello привет. как дела ",
+         "xkb:ru"},
+        {"full stop after a comma key inside", false, "ok cgfcb,j/ gjrf ", "ok спасибо. пока ", "xkb:ru"},
+        {"comma with a capital", false, "Ghbdtn?", "Привет,", "xkb:ru"},
+        {"question mark", false, "ghbdtn&", "привет?", "xkb:ru"},
+        {"semicolon", false, "ghbdtn$", "привет;", "xkb:ru"},
+        {"colon", false, "ghbdtn^", "привет:", "xkb:ru"},
+        {"number sign", false, "ghbdtn#", "привет№", "xkb:ru"},
+        {"exclamation stays", false, "ghbdtn!", "привет!", "xkb:ru"},
+        {"bracket stays", false, "ghbdtn)", "привет)", "xkb:ru"},
+        {"at Return nothing is typed for the key", false, "ghbdtn/\n", "привет.\n", "xkb:ru"},
+        // The other way, from the Russian layout.
+        {"slash from the Russian full stop", true, "hello/", "hello/", "xkb:us"},
+        {"question mark from the Russian comma", true, "hello?", "hello?", "xkb:us"},
+        {"ampersand from the Russian question mark", true, "hello&", "hello&", "xkb:us"},
+        {"at sign from the Russian quote", true, "hello@", "hello@", "xkb:us"},
+        {"quote typed as Э ends the word", true, "hello\" ", "hello\" ", "xkb:us"},
+        {"quote typed as Э starts the word", true, "\"hello ", "\"hello ", "xkb:us"},
+        {"braces typed as Х and Ъ", true, "{hello} ", "{hello} ", "xkb:us"},
+        // What stays as typed.
+        {"a word that stays keeps its key", false, "hello/ ", "hello/ ", "xkb:us"},
+        // Shift+2 on the English layout starts an address, whatever the word before it.
+        {"an address", false, "ghbdtn@mail.ru ", "ghbdtn@mail.ru ", "xkb:us"},
+    };
+    for (const UsKeysCase& c : cases)
+        run(c);
+    // Shift and the comma key (the U.S. "<"): what that key types with Shift in Russian.
+    constexpr quint16 commaKey = 43;
+    run({"Shift and the comma key", false, "ghbdtn", "ghbdtn", "xkb:us"});
+    tap(commaKey, EventFlags::Shift);
+    EXPECT_EQ(text(), "приветБ");
+}
+
+// Undo and the convert hotkey give back the key as it was typed, and convert it again.
+TEST_F(UsKeysTest, TheEndingKeyConvertsBackWithTheWord) {
+    run({"switched", false, "Ghbdtn?", "Привет,", "xkb:ru"});
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "Ghbdtn?");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
+    ASSERT_TRUE(switcher->lastCommittedWord());
+    EXPECT_EQ(switcher->lastCommittedWord()->terminator, ",");
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "Ghbdtn?");
+    EXPECT_EQ(current(), "xkb:us");
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "Привет,");
+    // A word that stayed converts with its key too.
+    run({"stayed", false, "hello ghbdtn2/", "hello ghbdtn2/", "xkb:us"});
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "hello привет2.");
+    // Undo restores the key as typed.
+    run({"undone", false, "ghbdtn/", "привет.", "xkb:ru"});
+    EXPECT_TRUE(switcher->consumePendingUndoIfAny());
+    settle();
+    EXPECT_EQ(text(), "ghbdtn/");
 }
 
 // With the English layout current, "," and "." are the keys of б and ю: a Russian word ending in
