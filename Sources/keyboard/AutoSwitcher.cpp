@@ -190,6 +190,25 @@ bool readsAsName(const std::vector<AutoSwitcher::BufferEntry>& buffer, bool toke
     return false;
 }
 
+// What ends a word of running text in the layout the word goes to: a blank, a line end (empty) or a
+// mark of the sentence.
+bool endsText(const QString& end) {
+    return end.isEmpty() || end == u' ' || QStringLiteral(".,!?:;").contains(end);
+}
+
+// No key of the word typed a letter in its layout ("," "[1,2]" "-1"): code or data, not a word typed
+// in the wrong layout, unless the user's list names what the keys type in the other one.
+bool marksAndDigitsOnly(const std::vector<AutoSwitcher::BufferEntry>& buffer,
+                        const platform::InputSourceRef& altSource, const QSet<QString>& listed) {
+    QString other;
+    for (const AutoSwitcher::BufferEntry& e : buffer) {
+        if (isLetter(e.character)) return false;
+        const auto c = LayoutTranslator::character(e.keyCode, altSource, false);
+        other += c ? charString(*c) : QString();
+    }
+    return !listed.contains(other);
+}
+
 // The word right after a short-word switch, typed in Russian: the switch said little about the
 // language, so English stays the language unless the Russian reading wins by the full gap.
 bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap) {
@@ -612,6 +631,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    const Source& altSource, Language currentLang, Language altLang,
                                    double strictGap) {
     if (buffer_.empty()) return false;
+    if (marksAndDigitsOnly(buffer_, altSource,
+                           altLang == Language::russian ? forcedRussianSet() : forcedEnglishSet()))
+        return false;
     const bool acronym = looksLikeAcronym();
     const bool name = currentLang == Language::english && readsAsName(buffer_, tokenIsName_);
     if (!acronym && !name && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang))
@@ -716,6 +738,8 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
         // for it.
         if (alt.size() < 3) {
             if (previousKeptEnglish_) return shortKeptAfterEnglish_ = true, false;
+            // Glued to a bracket or an operator ("f(x)", "b=1") the letters are code.
+            if (!endsText(endInOther_)) return false;
             shortListSwitch_ = true;
         }
         return says("common-word match", "switching EN→RU");

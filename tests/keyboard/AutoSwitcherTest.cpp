@@ -358,6 +358,30 @@ TEST_F(UsKeysTest, TheEndingKeyConvertsBackWithTheWord) {
     EXPECT_EQ(text(), "ghbdtn/");
 }
 
+// Marks and digits alone are code or data: they stay as typed and the layout stays, however the
+// short-word and trailing-letter rules would read the comma.
+TEST_F(UsKeysTest, CodeAndDataStayAsTyped) {
+    const UsKeysCase cases[] = {
+        {"a call and an assignment", false, "f(x), y = 1 ", "f(x), y = 1 ", "xkb:us"},
+        {"lists", false, "[1,2], [3,4] ", "[1,2], [3,4] ", "xkb:us"},
+        {"quoted strings", false, "\"a\",\"b\" ", "\"a\",\"b\" ", "xkb:us"},
+        {"JSON", false, "{\"name\":\"test\",\"items\":[1,2,3]}", "{\"name\":\"test\",\"items\":[1,2,3]}",
+         "xkb:us"},
+        {"JSON at a Return", false, "{\"a\":[1,2]}\n", "{\"a\":[1,2]}\n", "xkb:us"},
+        {"a letter glued to an operator", false, "b=1; c+d ", "b=1; c+d ", "xkb:us"},
+        {"a comma between words of code", false, "max(a, b) ", "max(a, b) ", "xkb:us"},
+        // What still switches.
+        {"a Russian word before a comma", false, "ghbdtn, rfr ", "привет, как ", "xkb:ru"},
+        {"a letter before a full stop", false, "z/ ", "я. ", "xkb:ru"},
+        {"a letter at a Return", false, "z\n", "я\n", "xkb:ru"},
+    };
+    for (const UsKeysCase& c : cases)
+        run(c);
+    // The user's list makes a comma the word it types in Russian.
+    settings.setForcedRussianWords({"Б"});
+    run({"the user's Russian word", false, ", ", "б ", "xkb:ru"});
+}
+
 // With the English layout current, "," and "." are the keys of б and ю: a Russian word ending in
 // one of them comes back whole, while a mark that reads as punctuation stays.
 TEST_F(AutoSwitcherTest, LastLetterOnTheCommaOrPeriodKey) {
