@@ -87,6 +87,20 @@ const char* kRussianCommonWords =
     "я, и, в, к, с, у, о, а, на, от, не, по, во, до, за, из, со, ко, то, ты, вы, он, да, но, ну, ли, наш, "
     "ваш, под, над, для, при, что, как, его, ему, она, они, оно, вот, там, так, тут, через";
 
+// Frequent English words beyond the known set: a word after a short-word switch that is one of them
+// takes the switch back.
+const char* kEnglishCommonWords =
+    "about, after, again, also, always, another, around, because, been, before, being, best, better, "
+    "both, came, come, could, day, does, down, each, even, ever, every, few, first, from, get, give, "
+    "going, gone, good, great, have, help, here, just, keep, know, last, later, left, less, life, "
+    "little, long, look, lot, made, make, many, more, most, much, must, need, never, nice, none, only, "
+    "other, over, own, part, people, place, please, put, quite, really, right, said, same, say, "
+    "should, show, since, some, something, soon, still, such, sure, take, tell, than, thank, thanks, "
+    "that, their, them, then, there, these, they, thing, things, think, this, those, though, thought, "
+    "three, through, time, today, told, tomorrow, too, try, under, until, very, want, week, well, "
+    "went, were, what, when, where, which, while, will, with, without, work, world, would, write, "
+    "year, your";
+
 const char* kFileExtensions =
     "jpg, jpeg, png, gif, svg, webp, heic, heif, bmp, ico, tif, tiff, raw, psd, ai, eps, mp3, mp4, wav, "
     "flac, ogg, aac, opus, m4a, m4v, mkv, mov, avi, webm, wmv, flv, mpg, mpeg, wma, aiff, pdf, txt, rtf, "
@@ -209,13 +223,19 @@ bool marksAndDigitsOnly(const std::vector<AutoSwitcher::BufferEntry>& buffer,
     return !listed.contains(other);
 }
 
-// The word right after a short-word switch, typed in Russian: the switch said little about the
-// language, so English stays the language unless the Russian reading wins by the full gap.
-bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap) {
-    if (switchwords::russianCommonWords().contains(typed)) return false;
-    if (entries < 3) return true;
-    return Bigrams::score(typed, Bigrams::Language::russian) -
-               Bigrams::score(alt, Bigrams::Language::english) <
+// The word right after a short-word switch, typed in Russian, takes the switch back only when it is
+// plainly English: a known English word, or its English reading wins by the full gap. A word that
+// reads either way ("пишу", "слышу") keeps the phrase Russian.
+bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap,
+                    const QSet<QString>& forcedEnglish) {
+    using namespace switchwords;
+    if (russianCommonWords().contains(typed)) return false;
+    if (englishKnownWords().contains(alt) || englishCommonWords().contains(alt) ||
+        englishTechWords().contains(alt) || forcedEnglish.contains(alt))
+        return true;
+    if (entries < 3) return false;
+    return Bigrams::score(alt, Bigrams::Language::english) -
+               Bigrams::score(typed, Bigrams::Language::russian) >=
            strictGap;
 }
 
@@ -298,6 +318,10 @@ const QSet<QString>& switchwords::englishKnownWords() {
 }
 const QSet<QString>& switchwords::englishTechWords() {
     static const QSet<QString> s = wordsFrom(kEnglishTechWords);
+    return s;
+}
+const QSet<QString>& switchwords::englishCommonWords() {
+    static const QSet<QString> s = wordsFrom(kEnglishCommonWords);
     return s;
 }
 const QSet<QString>& switchwords::fileExtensions() {
@@ -670,7 +694,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     // Right after a switch the short-word list alone made: a word that reads as English takes it back.
     if (!shortSwitch_.empty() && keysSinceWordEnd_ == int(buffer_.size()) + 1 &&
         currentLang == Language::russian && !acronym &&
-        readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
+        readsAsEnglish(typed, alt, buffer_.size(), strictGap, forcedEnglish)) {
         platform::log(kPrefix + "word after a short-word switch reads as English alt=" + dq + logged(alt) +
                       dq + " — switching back");
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource, shortSwitch_);

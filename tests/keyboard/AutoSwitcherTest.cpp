@@ -24,6 +24,7 @@ TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
         {"russianKnownWords", switchwords::russianKnownWords(), 287, 0},
         {"russianCommonWords", switchwords::russianCommonWords(), 44, 0},
         {"fileExtensions", switchwords::fileExtensions(), 124, 0},
+        {"englishCommonWords", switchwords::englishCommonWords(), 132, 0},
         {"Bigrams::english", Bigrams::english(), 225, 2},
         {"Bigrams::russian", Bigrams::russian(), 362, 2},
     };
@@ -197,6 +198,27 @@ TEST_F(NamesAndShortWordsTest, ShortWordsGoToRussianWithTheNextWord) {
     };
     for (const KeyRun& r : runs)
         run(r);
+}
+
+// After a letter the short-word list switches, the next word takes the switch back only when it is
+// plainly English; one that reads either way keeps the phrase Russian.
+TEST_F(NamesAndShortWordsTest, RussianPhraseAfterAShortWordStaysRussian) {
+    const KeyRun runs[] = {
+        {"a word that reads either way", "z gbie rjl ", "я пишу код ", "xkb:ru"},
+        {"after a conjunction", "b gbie ", "и пишу ", "xkb:ru"},
+        {"after a particle of two letters", "yt gbie 'nj ", "не пишу это ", "xkb:ru"},
+        {"English scores a little better", "z cksie nt,z ", "я слышу тебя ", "xkb:ru"},
+        {"at a Return", "z gbie\n", "я пишу\n", "xkb:ru"},
+        // Plainly English takes it back.
+        {"a frequent English word", "c that ", "c that ", "xkb:us"},
+        {"a known English word", "b the end ", "b the end ", "xkb:us"},
+        {"English wins by the gap", "b hello ", "b hello ", "xkb:us"},
+        {"a technical word", "c git ", "c git ", "xkb:us"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+    settings.setForcedEnglishWords({"gbie"});
+    run({"the user's English word", "z gbie ", "z gbie ", "xkb:us"});
 }
 
 // Return or Tab ends a line with no word after the held ones to tell: two letters or more go to
