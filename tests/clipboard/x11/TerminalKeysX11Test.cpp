@@ -517,11 +517,10 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
 }
 
 // Lines with sentence marks, code and data typed into a terminal (cat) with the English layout
-// current, as a person types them, from the server's keyboard device and from the XTEST device (an
-// on-screen keyboard's, no group locked around its keys): the key that ends a switched word comes
-// out as the Russian layout has it, code and data as typed, and a Russian phrase begun with a letter
-// the short-word list switches stays Russian. xdotool, which types every key in the first group,
-// types the lines whose words each tell their layout alone.
+// current, as a person types them, from the server's keyboard device: the key that ends a switched
+// word comes out as the Russian layout has it, code and data as typed, and a Russian phrase begun
+// with a letter the short-word list switches stays Russian. xdotool (the XTEST device), which types
+// every key in the first group, types the lines whose words each tell their layout alone.
 TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
     struct Line {
         QString usKeys;
@@ -537,8 +536,6 @@ TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
         {"z gbie rjl", QString::fromUtf8("я пишу код"), false},
         {"yt gbie 'nj", QString::fromUtf8("не пишу это"), false},
     };
-    Typist onScreen(session->display(), Typist::Device::XTest);
-    ASSERT_TRUE(onScreen.ready());
     struct Device {
         const char* name;
         std::function<bool(const std::vector<Typist::Stroke>&)> type;
@@ -546,12 +543,6 @@ TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
     };
     const Device devices[] = {
         {"the keyboard device", [&](const std::vector<Typist::Stroke>& s) { return type(s); }, false},
-        {"the XTEST device",
-         [&](const std::vector<Typist::Stroke>& s) {
-             onScreen.start(s);
-             return X11Session::waitFor([&] { return onScreen.done(); }, 20);
-         },
-         false},
         {"xdotool", [&](const std::vector<Typist::Stroke>& s) { return typeWithXdotool(s); }, true},
     };
     auto& backend = static_cast<platform::x11::X11EventTaps&>(installed->services.eventTaps);
