@@ -87,6 +87,20 @@ const char* kRussianCommonWords =
     "я, и, в, к, с, у, о, а, на, от, не, по, во, до, за, из, со, ко, то, ты, вы, он, да, но, ну, ли, наш, "
     "ваш, под, над, для, при, что, как, его, ему, она, они, оно, вот, там, так, тут, через";
 
+// Frequent English words beyond the known set: a word after a short-word switch that is one of them
+// takes the switch back.
+const char* kEnglishCommonWords =
+    "about, after, again, also, always, another, around, because, been, before, being, best, better, "
+    "both, came, come, could, day, does, down, each, even, ever, every, few, first, from, get, give, "
+    "going, gone, good, great, have, help, here, just, keep, know, last, later, left, less, life, "
+    "little, long, look, lot, made, make, many, more, most, much, must, need, never, nice, none, only, "
+    "other, over, own, part, people, place, please, put, quite, really, right, said, same, say, "
+    "should, show, since, some, something, soon, still, such, sure, take, tell, than, thank, thanks, "
+    "that, their, them, then, there, these, they, thing, things, think, this, those, though, thought, "
+    "three, through, time, today, told, tomorrow, too, try, under, until, very, want, week, well, "
+    "went, were, what, when, where, which, while, will, with, without, work, world, would, write, "
+    "year, your";
+
 const char* kFileExtensions =
     "jpg, jpeg, png, gif, svg, webp, heic, heif, bmp, ico, tif, tiff, raw, psd, ai, eps, mp3, mp4, wav, "
     "flac, ogg, aac, opus, m4a, m4v, mkv, mov, avi, webm, wmv, flv, mpg, mpeg, wma, aiff, pdf, txt, rtf, "
@@ -127,6 +141,22 @@ QString fromChars(const std::vector<char32_t>& chars) {
 
 QString charString(char32_t c) {
     return QString::fromUcs4(&c, 1);
+}
+
+// The keys' characters in `source` (`chars`, one for each key of `buffer` from its start), a key
+// typed with Shift read with Shift there: "Э" typed on the Russian layout is '"' on the English one,
+// not "'". Where the layout has nothing for the key with Shift, the upper case.
+QString shiftedAsTyped(const std::vector<AutoSwitcher::BufferEntry>& buffer,
+                       const std::vector<char32_t>& chars, const platform::InputSourceRef& source) {
+    QString out;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const bool shifted = i < buffer.size() && buffer[i].shifted;
+        const auto withShift =
+            shifted ? LayoutTranslator::character(buffer[i].keyCode, source, true) : std::nullopt;
+        const QString c = charString(withShift ? *withShift : chars[i]);
+        out += shifted && !withShift ? c.toUpper() : c;
+    }
+    return out;
 }
 
 // Characters as the user sees them (grapheme clusters).
@@ -174,13 +204,38 @@ bool readsAsName(const std::vector<AutoSwitcher::BufferEntry>& buffer, bool toke
     return false;
 }
 
-// The word right after a short-word switch, typed in Russian: the switch said little about the
-// language, so English stays the language unless the Russian reading wins by the full gap.
-bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap) {
-    if (switchwords::russianCommonWords().contains(typed)) return false;
-    if (entries < 3) return true;
-    return Bigrams::score(typed, Bigrams::Language::russian) -
-               Bigrams::score(alt, Bigrams::Language::english) <
+// What ends a word of running text in the layout the word goes to: a blank, a line end (empty) or a
+// mark of the sentence.
+bool endsText(const QString& end) {
+    return end.isEmpty() || end == u' ' || QStringLiteral(".,!?:;").contains(end);
+}
+
+// No key of the word typed a letter in its layout ("," "[1,2]" "-1"): code or data, not a word typed
+// in the wrong layout, unless the user's list names what the keys type in the other one.
+bool marksAndDigitsOnly(const std::vector<AutoSwitcher::BufferEntry>& buffer,
+                        const platform::InputSourceRef& altSource, const QSet<QString>& listed) {
+    QString other;
+    for (const AutoSwitcher::BufferEntry& e : buffer) {
+        if (isLetter(e.character)) return false;
+        const auto c = LayoutTranslator::character(e.keyCode, altSource, false);
+        other += c ? charString(*c) : QString();
+    }
+    return !listed.contains(other);
+}
+
+// The word right after a short-word switch, typed in Russian, takes the switch back only when it is
+// plainly English: a known English word, or its English reading wins by the full gap. A word that
+// reads either way ("пишу", "слышу") keeps the phrase Russian.
+bool readsAsEnglish(const QString& typed, const QString& alt, std::size_t entries, double strictGap,
+                    const QSet<QString>& forcedEnglish) {
+    using namespace switchwords;
+    if (russianCommonWords().contains(typed)) return false;
+    if (englishKnownWords().contains(alt) || englishCommonWords().contains(alt) ||
+        englishTechWords().contains(alt) || forcedEnglish.contains(alt))
+        return true;
+    if (entries < 3) return false;
+    return Bigrams::score(alt, Bigrams::Language::english) -
+               Bigrams::score(typed, Bigrams::Language::russian) >=
            strictGap;
 }
 
@@ -265,6 +320,10 @@ const QSet<QString>& switchwords::englishTechWords() {
     static const QSet<QString> s = wordsFrom(kEnglishTechWords);
     return s;
 }
+const QSet<QString>& switchwords::englishCommonWords() {
+    static const QSet<QString> s = wordsFrom(kEnglishCommonWords);
+    return s;
+}
 const QSet<QString>& switchwords::fileExtensions() {
     static const QSet<QString> s = wordsFrom(kFileExtensions);
     return s;
@@ -294,11 +353,10 @@ AutoSwitcher::AutoSwitcher(Settings& settings, platform::Scheduler& scheduler, E
       sounds_(sounds), lastInputTime_(-std::numeric_limits<double>::infinity()) {}
 AutoSwitcher::~AutoSwitcher() = default;
 
-void AutoSwitcher::WordsBefore::add(const QString& visibleWord, const QString& otherWord,
-                                    const QString& terminator, int keys) {
-    visible += visibleWord + terminator;
-    other += otherWord + terminator;
-    characters += characterCount(visibleWord) + characterCount(terminator);
+void AutoSwitcher::WordsBefore::add(const CommittedWord& word, int keys) {
+    visible += word.visibleChars + word.terminator;
+    other += word.altChars + word.altTerminator;
+    characters += characterCount(word.visibleChars) + characterCount(word.terminator);
     ++words;
     lastLetters = keys;
 }
@@ -408,6 +466,7 @@ bool AutoSwitcher::handleKeyDown(const platform::Event& event, quint16 keyCode, 
     // Return, Tab and the keypad's Enter end the word without a character; when the word is
     // retyped the key is posted again after it, with its Shift (Shift+Return is a new line in chats).
     if (keyCode == KeyCode::Return || keyCode == KeyCode::Tab || keyCode == KeyCode::KeypadEnter) {
+        endInOther_.clear();
         const bool result = endWord(std::nullopt, *layouts);
         clearModes();
         resetWord();
@@ -505,8 +564,7 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     // What this word tells about the next one.
     WordsBefore shortSwitch;
     if (switched && shortListSwitch_ && terminator && lastCommittedWord_)
-        shortSwitch.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, *terminator,
-                        int(buffer_.size()));
+        shortSwitch.add(*lastCommittedWord_, int(buffer_.size()));
     shortSwitch_ = shortSwitch;
     // A letter or two kept Latin for the English word before wait for the next word, after the run of
     // such words they follow, however long. A mark after them or any end but a space, Return or Tab
@@ -516,8 +574,7 @@ bool AutoSwitcher::endWord(const std::optional<QString>& terminator, const Layou
     const bool held = !switched && shortKeptAfterEnglish_ && last != U',' && last != U'.' &&
                       (shiftedLetterCount_ == 0 || previousEndedSentence_);
     if (held && terminator == QStringLiteral(" ") && lastCommittedWord_) {
-        keptShort_.add(lastCommittedWord_->visibleChars, lastCommittedWord_->altChars, " ",
-                       int(buffer_.size()));
+        keptShort_.add(*lastCommittedWord_, int(buffer_.size()));
     } else if (held && !terminator && direct && buffer_.size() >= 2 && !looksLikeAcronym()) {
         // At Return or Tab no word follows to tell: a pair of letters right after the word before
         // (no number between, "size 4 kb") reads as the Russian word it types there; a single
@@ -544,7 +601,7 @@ bool AutoSwitcher::switchHeldAtLineEnd(const Layouts& l) {
         const auto other = otherForm(0, buffer_.size(), l.alt);
         if (!other) return false;
         typed = applyCase(typedForm(0, buffer_.size()));
-        alt = applyCase(*other);
+        alt = shiftedAsTyped(buffer_, *other, l.alt);
     }
     platform::log(kPrefix + "short words held at a line end alt=" + dq + logged(keptShort_.other + alt) + dq +
                   " — switching EN→RU");
@@ -596,11 +653,14 @@ bool AutoSwitcher::typeKey(quint16 keyCode, bool shift, const Layouts& l) {
         return false;
     }
 
-    // Any other key ends the word; it is retyped after the word as it was typed (with Shift).
+    // Any other key ends the word.
     char32_t terminatorChar = c;
     if (shift)
         if (auto shifted = LayoutTranslator::character(keyCode, l.current, true)) terminatorChar = *shifted;
     if (terminatorChar == U'_') tokenIsName_ = true;
+    // A switched word is followed by what the key types in the other layout, with the same Shift.
+    const auto inOther = LayoutTranslator::character(keyCode, l.alt, shift);
+    endInOther_ = charString(inOther ? *inOther : terminatorChar);
     const bool result = endWord(charString(terminatorChar), l);
     inSlashCommand_ = inFlagToken_ = false;
     if (QChar::isSpace(terminatorChar)) tokenIsName_ = false;
@@ -612,6 +672,9 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
                                    const Source& altSource, Language currentLang, Language altLang,
                                    double strictGap) {
     if (buffer_.empty()) return false;
+    if (marksAndDigitsOnly(buffer_, altSource,
+                           altLang == Language::russian ? forcedRussianSet() : forcedEnglishSet()))
+        return false;
     const bool acronym = looksLikeAcronym();
     const bool name = currentLang == Language::english && readsAsName(buffer_, tokenIsName_);
     if (!acronym && !name && switchesWithTrailingLetter(terminator, currentSource, altSource, altLang))
@@ -631,11 +694,12 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     const QString typed = fromChars(typedChars);
     const QString alt = fromChars(*altChars);
     const QString typedWord = applyCase(typedChars) + trailing;
-    const QString altWord = applyCase(*altChars) + trailing;
+    const QString altWord = shiftedAsTyped(buffer_, *altChars, altSource) + trailing;
 
     // Kept so that the convert hotkey can still convert a word that stays.
     if (terminator)
-        lastCommittedWord_ = CommittedWord{typedWord, currentSource, altWord, altSource, *terminator};
+        lastCommittedWord_ =
+            CommittedWord{typedWord, currentSource, altWord, altSource, *terminator, endInOther_};
     else
         lastCommittedWord_.reset();
 
@@ -647,7 +711,7 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
     // Right after a switch the short-word list alone made: a word that reads as English takes it back.
     if (!shortSwitch_.empty() && keysSinceWordEnd_ == int(buffer_.size()) + 1 &&
         currentLang == Language::russian && !acronym &&
-        readsAsEnglish(typed, alt, buffer_.size(), strictGap)) {
+        readsAsEnglish(typed, alt, buffer_.size(), strictGap, forcedEnglish)) {
         platform::log(kPrefix + "word after a short-word switch reads as English alt=" + dq + logged(alt) +
                       dq + " — switching back");
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource, shortSwitch_);
@@ -658,8 +722,8 @@ bool AutoSwitcher::decideAndSwitch(const std::optional<QString>& terminator, con
         if (altLang == Language::russian && coreEnd + 1 == buffer_.size())
             if (const auto whole = otherForm(0, buffer_.size(), altSource))
                 if (markReadsAsLetter(alt, fromChars(*whole), forcedRussian))
-                    return performSwitch(typedWord, applyCase(*whole), terminator, currentSource, altSource,
-                                         keptShort_);
+                    return performSwitch(typedWord, shiftedAsTyped(buffer_, *whole, altSource), terminator,
+                                         currentSource, altSource, keptShort_);
         return performSwitch(typedWord, altWord, terminator, currentSource, altSource, keptShort_);
     };
 
@@ -696,8 +760,8 @@ bool AutoSwitcher::switchesWithTrailingLetter(const std::optional<QString>& term
         return false;
     platform::log(kPrefix + "dictionary match alt=" + dq + logged(word) + dq +
                   " (trailing punct as letter) — switching");
-    return performSwitch(applyCase(typedForm(0, buffer_.size())), applyCase(*whole), terminator,
-                         currentSource, altSource, keptShort_);
+    return performSwitch(applyCase(typedForm(0, buffer_.size())), shiftedAsTyped(buffer_, *whole, altSource),
+                         terminator, currentSource, altSource, keptShort_);
 }
 
 // The user's forced lists and the short common words of the other layout switch at any length.
@@ -715,6 +779,8 @@ bool AutoSwitcher::listedForSwitch(const QString& alt, Language altLang, const Q
         // for it.
         if (alt.size() < 3) {
             if (previousKeptEnglish_) return shortKeptAfterEnglish_ = true, false;
+            // Glued to a bracket or an operator ("f(x)", "b=1") the letters are code.
+            if (!endsText(endInOther_)) return false;
             shortListSwitch_ = true;
         }
         return says("common-word match", "switching EN→RU");
@@ -731,16 +797,18 @@ const QSet<QString>& switchwords::knownWords(Bigrams::Language language) {
 bool AutoSwitcher::performSwitch(const QString& originalWord, const QString& altWord,
                                  const std::optional<QString>& terminator, const Source& currentSource,
                                  const Source& altSource, const WordsBefore& before) {
+    // The key that ended the word is typed as the other layout has it, as the word is.
+    const QString end = terminator.value_or(QString());
+    const QString altEnd = terminator ? endInOther_ : QString();
     if (terminator)
-        lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, *terminator};
+        lastCommittedWord_ = CommittedWord{altWord, altSource, originalWord, currentSource, altEnd, end};
     else
         lastCommittedWord_.reset();
-    const QString end = terminator.value_or(QString());
     // The words before, each with its terminator, are deleted and typed again in the same retype.
     const int deleteCount = before.characters + int(buffer_.size());
     if (!before.empty())
         platform::log(kPrefix + "retyping " + QString::number(before.words) + " word(s) before with it");
-    const QString text = before.other + altWord + end;
+    const QString text = before.other + altWord + altEnd;
     const QString undoText = before.visible + originalWord + end;
     // A word ended by Return or Tab leaves no undo: the key that follows it may have sent the text
     // or moved the focus, so deleting back from the caret would hit other text.
@@ -788,7 +856,7 @@ bool AutoSwitcher::forceConvertBuffer() {
     const auto converted = otherForm(0, buffer_.size(), target);
     if (!converted) return false;
     const QString typedCased = applyCase(typedForm(0, buffer_.size()));
-    const QString convertedCased = applyCase(*converted);
+    const QString convertedCased = shiftedAsTyped(buffer_, *converted, target);
     platform::log(kPrefix + "FORCE convert " + dq + logged(typedCased) + dq + "→" + dq +
                   logged(convertedCased) + dq);
     queueRetype(int(buffer_.size()), target, convertedCased, typedCased, currentSource, true);
@@ -804,12 +872,12 @@ bool AutoSwitcher::convertLastCommittedWord() {
                   logged(w.altChars) + dq);
     queueHeld(scheduler_, synthesizer_,
               [&out = synthesizer_, sources = sources_, sounds = sounds_, deleteCount, source = w.altSource,
-               text = w.altChars + w.terminator] {
+               text = w.altChars + w.altTerminator] {
                   queueDeleteSelectType(out, sources, deleteCount, source, text);
                   out.perform([sounds] { playPop(sounds); });
               });
-    lastCommittedWord_ =
-        CommittedWord{w.altChars, w.altSource, w.visibleChars, w.visibleSource, w.terminator};
+    lastCommittedWord_ = CommittedWord{w.altChars,      w.altSource,     w.visibleChars,
+                                       w.visibleSource, w.altTerminator, w.terminator};
     pendingUndo_.reset();
     return true;
 }
@@ -874,7 +942,7 @@ bool AutoSwitcher::handleEmailAtSign(const Source& englishSource, Language curre
     bool selectEnglish = russian, sound = russian;
     if (latin && *latin != typed) {
         deleteCount = int(buffer_.size());
-        text = applyCase(*latin);
+        text = shiftedAsTyped(buffer_, *latin, englishSource);
         selectEnglish = sound = true;
         platform::log(kPrefix + "email — local part " + dq + logged(applyCase(typed)) + dq + "→" + dq +
                       logged(text) + dq);

@@ -38,6 +38,8 @@ public:
         QString altChars;
         platform::InputSourceRef altSource;
         QString terminator;
+        // What the terminator's key types in the other layout, with the same Shift.
+        QString altTerminator;
     };
     using Language = Bigrams::Language;
 
@@ -97,7 +99,8 @@ private:
         int characters = 0; // of `visible`
         int words = 0;
         int lastLetters = 0; // keys of the last word
-        void add(const QString& visibleWord, const QString& otherWord, const QString& terminator, int keys);
+        // The word with its terminator on each side.
+        void add(const CommittedWord& word, int keys);
         bool empty() const { return words == 0; }
     };
 
@@ -170,6 +173,9 @@ private:
     bool shortKeptAfterEnglish_ = false;
     // The run of such words right before the one being typed, however long.
     WordsBefore keptShort_;
+    // The key ending the word as the other layout types it, with its Shift ("/" on the English layout
+    // is "." on the Russian one); empty at Return and Tab. A switched word is followed by this.
+    QString endInOther_;
     // Key-downs since the last word end; a word before is retyped with this one only when they are
     // exactly this word and its end.
     int keysSinceWordEnd_ = 0;

@@ -10,6 +10,8 @@ namespace tovrika::switchwords {
 
 const QSet<QString>& englishKnownWords();
 const QSet<QString>& englishTechWords();
+// Frequent English words beyond the known ones, for telling a phrase plainly English.
+const QSet<QString>& englishCommonWords();
 const QSet<QString>& fileExtensions();
 const QSet<QString>& russianKnownWords();
 const QSet<QString>& russianCommonWords();

@@ -24,6 +24,7 @@ TEST_F(AutoSwitcherTest, WordSetsHaveTheirSizesAndLowerCaseEntries) {
         {"russianKnownWords", switchwords::russianKnownWords(), 287, 0},
         {"russianCommonWords", switchwords::russianCommonWords(), 44, 0},
         {"fileExtensions", switchwords::fileExtensions(), 124, 0},
+        {"englishCommonWords", switchwords::englishCommonWords(), 132, 0},
         {"Bigrams::english", Bigrams::english(), 225, 2},
         {"Bigrams::russian", Bigrams::russian(), 362, 2},
     };
@@ -92,8 +93,8 @@ TEST_F(AutoSwitcherTest, WordsEndToEnd) {
         {"digit keeps the word", true, "руддщ2 ", "hello2 ", "xkb:us"},
         {"digit alone starts no word", false, "2 ", "2 ", "xkb:us"},
         {"Shift terminator on a digit key", false, "ghbdtn!", "привет!", "xkb:ru"},
-        {"Shift terminator on the comma key", false, "ghbdtn<", "привет<", "xkb:ru"},
-        {"Shift terminator on the slash key", false, "ghbdtn?", "привет?", "xkb:ru"},
+        {"the key left of Z", false, "ghbdtn<", "привет/", "xkb:ru"},
+        {"Shift terminator on the slash key", false, "ghbdtn?", "привет,", "xkb:ru"},
         {"underscore ends the word", true, "руддщ_", "hello_", "xkb:us"},
         {"only commas and periods stay", false, ",. ", ",. ", "xkb:us"},
         {"two short keys are not scored", false, "ku ", "ku ", "xkb:us"},
@@ -199,6 +200,27 @@ TEST_F(NamesAndShortWordsTest, ShortWordsGoToRussianWithTheNextWord) {
         run(r);
 }
 
+// After a letter the short-word list switches, the next word takes the switch back only when it is
+// plainly English; one that reads either way keeps the phrase Russian.
+TEST_F(NamesAndShortWordsTest, RussianPhraseAfterAShortWordStaysRussian) {
+    const KeyRun runs[] = {
+        {"a word that reads either way", "z gbie rjl ", "я пишу код ", "xkb:ru"},
+        {"after a conjunction", "b gbie ", "и пишу ", "xkb:ru"},
+        {"after a particle of two letters", "yt gbie 'nj ", "не пишу это ", "xkb:ru"},
+        {"English scores a little better", "z cksie nt,z ", "я слышу тебя ", "xkb:ru"},
+        {"at a Return", "z gbie\n", "я пишу\n", "xkb:ru"},
+        // Plainly English takes it back.
+        {"a frequent English word", "c that ", "c that ", "xkb:us"},
+        {"a known English word", "b the end ", "b the end ", "xkb:us"},
+        {"English wins by the gap", "b hello ", "b hello ", "xkb:us"},
+        {"a technical word", "c git ", "c git ", "xkb:us"},
+    };
+    for (const KeyRun& r : runs)
+        run(r);
+    settings.setForcedEnglishWords({"gbie"});
+    run({"the user's English word", "z gbie ", "z gbie ", "xkb:us"});
+}
+
 // Return or Tab ends a line with no word after the held ones to tell: two letters or more go to
 // Russian with the run before them, a single letter stays as typed and keeps the run Latin.
 TEST_F(NamesAndShortWordsTest, ShortWordsHeldAtTheEndOfALine) {
@@ -272,6 +294,114 @@ TEST_F(NamesAndShortWordsTest, SwitchBackIsOneRetype) {
     ASSERT_TRUE(switcher->pendingUndo());
     EXPECT_EQ(switcher->pendingUndo()->originalChars, "и ерут ");
     EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
+}
+
+// Keys pressed as on a U.S. keyboard (the fingers' positions), the layout current first, the text
+// the field then shows and the layout selected.
+struct UsKeysCase {
+    const char* name;
+    bool russianFirst;
+    QString usKeys;
+    QString text;
+    const char* source;
+};
+
+class UsKeysTest : public AutoSwitcherTest {
+protected:
+    void run(const UsKeysCase& c) {
+        SCOPED_TRACE(c.name);
+        field->setText({});
+        selectSource(c.russianFirst ? SimInputSources::russian() : SimInputSources::english());
+        scheduler().advance(5); // a fresh run of words
+        typeUsKeys(c.usKeys);
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(current(), QString::fromLatin1(c.source));
+    }
+};
+
+// The key that ends a switched word was pressed for what it types in the layout the word goes to,
+// with the Shift it was pressed with, and so was a shifted key inside the word.
+TEST_F(UsKeysTest, TheKeyEndingASwitchedWordIsTypedAsTheOtherLayoutHasIt) {
+    const UsKeysCase cases[] = {
+        {"full stop, then the phrase goes on", false, "hello ghbdtn/ rfr ltkf ", "hello привет. как дела ",
+         "xkb:ru"},
+        {"full stop after a comma key inside", false, "ok cgfcb,j/ gjrf ", "ok спасибо. пока ", "xkb:ru"},
+        {"comma with a capital", false, "Ghbdtn?", "Привет,", "xkb:ru"},
+        {"question mark", false, "ghbdtn&", "привет?", "xkb:ru"},
+        {"semicolon", false, "ghbdtn$", "привет;", "xkb:ru"},
+        {"colon", false, "ghbdtn^", "привет:", "xkb:ru"},
+        {"number sign", false, "ghbdtn#", "привет№", "xkb:ru"},
+        {"exclamation stays", false, "ghbdtn!", "привет!", "xkb:ru"},
+        {"bracket stays", false, "ghbdtn)", "привет)", "xkb:ru"},
+        {"at Return nothing is typed for the key", false, "ghbdtn/\n", "привет.\n", "xkb:ru"},
+        // The other way, from the Russian layout.
+        {"slash from the Russian full stop", true, "hello/", "hello/", "xkb:us"},
+        {"question mark from the Russian comma", true, "hello?", "hello?", "xkb:us"},
+        {"ampersand from the Russian question mark", true, "hello&", "hello&", "xkb:us"},
+        {"at sign from the Russian quote", true, "hello@", "hello@", "xkb:us"},
+        {"quote typed as Э ends the word", true, "hello\" ", "hello\" ", "xkb:us"},
+        {"quote typed as Э starts the word", true, "\"hello ", "\"hello ", "xkb:us"},
+        {"braces typed as Х and Ъ", true, "{hello} ", "{hello} ", "xkb:us"},
+        // What stays as typed.
+        {"a word that stays keeps its key", false, "hello/ ", "hello/ ", "xkb:us"},
+        // Shift+2 on the English layout starts an address, whatever the word before it.
+        {"an address", false, "ghbdtn@mail.ru ", "ghbdtn@mail.ru ", "xkb:us"},
+    };
+    for (const UsKeysCase& c : cases)
+        run(c);
+    // Shift and the comma key (the U.S. "<"): what that key types with Shift in Russian.
+    constexpr quint16 commaKey = 43;
+    run({"Shift and the comma key", false, "ghbdtn", "ghbdtn", "xkb:us"});
+    tap(commaKey, EventFlags::Shift);
+    EXPECT_EQ(text(), "приветБ");
+}
+
+// Undo and the convert hotkey give back the key as it was typed, and convert it again.
+TEST_F(UsKeysTest, TheEndingKeyConvertsBackWithTheWord) {
+    run({"switched", false, "Ghbdtn?", "Привет,", "xkb:ru"});
+    ASSERT_TRUE(switcher->pendingUndo());
+    EXPECT_EQ(switcher->pendingUndo()->originalChars, "Ghbdtn?");
+    EXPECT_EQ(switcher->pendingUndo()->replacementLength, 7);
+    ASSERT_TRUE(switcher->lastCommittedWord());
+    EXPECT_EQ(switcher->lastCommittedWord()->terminator, ",");
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "Ghbdtn?");
+    EXPECT_EQ(current(), "xkb:us");
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "Привет,");
+    // A word that stayed converts with its key too.
+    run({"stayed", false, "hello ghbdtn2/", "hello ghbdtn2/", "xkb:us"});
+    EXPECT_TRUE(convert());
+    EXPECT_EQ(text(), "hello привет2.");
+    // Undo restores the key as typed.
+    run({"undone", false, "ghbdtn/", "привет.", "xkb:ru"});
+    EXPECT_TRUE(switcher->consumePendingUndoIfAny());
+    settle();
+    EXPECT_EQ(text(), "ghbdtn/");
+}
+
+// Marks and digits alone are code or data: they stay as typed and the layout stays, however the
+// short-word and trailing-letter rules would read the comma.
+TEST_F(UsKeysTest, CodeAndDataStayAsTyped) {
+    const UsKeysCase cases[] = {
+        {"a call and an assignment", false, "f(x), y = 1 ", "f(x), y = 1 ", "xkb:us"},
+        {"lists", false, "[1,2], [3,4] ", "[1,2], [3,4] ", "xkb:us"},
+        {"quoted strings", false, "\"a\",\"b\" ", "\"a\",\"b\" ", "xkb:us"},
+        {"JSON", false, "{\"name\":\"test\",\"items\":[1,2,3]}", "{\"name\":\"test\",\"items\":[1,2,3]}",
+         "xkb:us"},
+        {"JSON at a Return", false, "{\"a\":[1,2]}\n", "{\"a\":[1,2]}\n", "xkb:us"},
+        {"a letter glued to an operator", false, "b=1; c+d ", "b=1; c+d ", "xkb:us"},
+        {"a comma between words of code", false, "max(a, b) ", "max(a, b) ", "xkb:us"},
+        // What still switches.
+        {"a Russian word before a comma", false, "ghbdtn, rfr ", "привет, как ", "xkb:ru"},
+        {"a letter before a full stop", false, "z/ ", "я. ", "xkb:ru"},
+        {"a letter at a Return", false, "z\n", "я\n", "xkb:ru"},
+    };
+    for (const UsKeysCase& c : cases)
+        run(c);
+    // The user's list makes a comma the word it types in Russian.
+    settings.setForcedRussianWords({"Б"});
+    run({"the user's Russian word", false, ", ", "б ", "xkb:ru"});
 }
 
 // With the English layout current, "," and "." are the keys of б and ю: a Russian word ending in

@@ -516,6 +516,59 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
     }
 }
 
+// Lines with sentence marks, code and data typed into a terminal (cat) with the English layout
+// current, as a person types them, from the server's keyboard device: the key that ends a switched
+// word comes out as the Russian layout has it, code and data as typed, and a Russian phrase begun
+// with a letter the short-word list switches stays Russian. xdotool (the XTEST device), which types
+// every key in the first group, types the lines whose words each tell their layout alone.
+TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
+    struct Line {
+        QString usKeys;
+        QString meant;
+        bool wordByWord; // each word tells its layout by itself
+    };
+    const Line lines[] = {
+        {"hello ghbdtn/ rfr ltkf", QString::fromUtf8("hello привет. как дела"), true},
+        {"Ghbdtn? rfr ltkf&", QString::fromUtf8("Привет, как дела?"), true},
+        {"f(x), y = 1", "f(x), y = 1", true},
+        {"[1,2], [3,4]", "[1,2], [3,4]", true},
+        {"{\"name\":\"test\",\"items\":[1,2,3]}", "{\"name\":\"test\",\"items\":[1,2,3]}", true},
+        {"z gbie rjl", QString::fromUtf8("я пишу код"), false},
+        {"yt gbie 'nj", QString::fromUtf8("не пишу это"), false},
+    };
+    struct Device {
+        const char* name;
+        std::function<bool(const std::vector<Typist::Stroke>&)> type;
+        bool locksFirstGroup;
+    };
+    const Device devices[] = {
+        {"the keyboard device", [&](const std::vector<Typist::Stroke>& s) { return type(s); }, false},
+        {"xdotool", [&](const std::vector<Typist::Stroke>& s) { return typeWithXdotool(s); }, true},
+    };
+    auto& backend = static_cast<platform::x11::X11EventTaps&>(installed->services.eventTaps);
+    platform::InputSources& sources = installed->services.inputSources;
+    startTerminal();
+    QString meant;
+    for (const Device& device : devices)
+        for (const Line& line : lines) {
+            if (device.locksFirstGroup && !line.wordByWord) continue;
+            SCOPED_TRACE(std::string(device.name) + ": " + line.usKeys.toStdString());
+            ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+            ASSERT_TRUE(X11Session::waitFor([&] {
+                return sources.currentKeyboardSource()->identifier ==
+                       sources.keyboardSources().at(0)->identifier;
+            }));
+            ASSERT_TRUE(device.type(usStrokes(line.usKeys + "\n")));
+            meant += line.meant + "\n";
+            EXPECT_TRUE(X11Session::waitFor(
+                [&] { return receivedText() == meant && !backend.holding() && !synthesizer->isBusy(); }, 30))
+                << "cat got \"" << receivedText().toStdString() << "\"";
+            // The next line starts from what the terminal has.
+            meant = receivedText();
+        }
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
 // Paste to file (Super+Alt+V) in the terminal stages the clipboard's text as a file and pastes
 // that file's path as text.
 TEST_F(TerminalKeysX11Test, PasteToFileGivesATerminalTheFilesPath) {
