@@ -542,7 +542,8 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
             },
             30))
             << "the file holds \"" << got.toStdString() << "\"; the shell read:\n"
-            << shellRead().toStdString();
+            << shellRead().toStdString() << "\nthe suite logged:\n"
+            << logLines->all().toStdString();
     }
 }
 
@@ -759,9 +760,16 @@ TEST_F(TerminalKeysX11Test, ASelectionTheProgramKeepsToItselfIsConverted) {
             editor.waitForFinished(60000);
         }
     EXPECT_EQ(logLines->count(nothingToConvert), 0);
+    // The history, which the tests before this one filled too, has nothing of the conversions.
     const ClipboardHistory& history = clipboard->history();
-    EXPECT_EQ(history.entries(), QStringList{"the user's clipboard"});
-    EXPECT_EQ(history.richEntries().size(), 1);
+    EXPECT_EQ(history.entries().value(0), "the user's clipboard");
+    for (const Case& c : cases)
+        for (const QString& line : (c.text + '\n' + c.converted).split('\n')) {
+            for (const QString& entry : history.entries())
+                EXPECT_FALSE(entry.contains(line)) << entry.toStdString();
+            for (const RichEntry& entry : history.richEntries())
+                EXPECT_FALSE(entry.text.contains(line)) << entry.text.toStdString();
+        }
 }
 
 // Keys that select in a text field go to the terminal's program, which selects nothing by them:
