@@ -21,7 +21,7 @@ PKGS=(
   xclip python3-dbusmock libglib2.0-bin libglib2.0-dev gvfs
   libxcb-xkb-dev x11-xkb-utils
   libicu-dev zlib1g-dev
-  at-spi2-core libatspi2.0-dev pcmanfm-qt mousepad lxterminal
+  at-spi2-core libatspi2.0-dev pcmanfm-qt mousepad lxterminal featherpad
   stress-ng gdb
   python3 universal-ctags
   pulseaudio pulseaudio-utils libpulse-dev

@@ -134,8 +134,9 @@ void ClipboardHistory::poll() {
     const qint64 count = pb->changeCount();
     if (count == lastChangeCount_) return;
     lastChangeCount_ = count;
-    const QList<Pasteboard::Item> items = pb->items();
     // Passwords, one-time codes and the suite's own momentary content are never kept.
+    if (pb->ownCopyUnderway()) return;
+    const QList<Pasteboard::Item> items = pb->items();
     if (Pasteboard::isConcealedOrTransient(items)) return;
     captureRichEntry(items);
     const std::optional<QString> text = plainString(items);

@@ -130,6 +130,31 @@ void convertCopied(const Conversion& c, const QString& copied, bool touched) {
     c.scheduler.after(SelectionConverter::restoreWait, putBack);
 }
 
+// A selection the program keeps to itself: its copy key puts it on the pasteboard, which then
+// goes back as after any conversion. What the program copies there meanwhile is the suite's, which
+// no history keeps; a copy that does not come in time means nothing was selected.
+void copyThenConvert(const Conversion& c, platform::KeyCombination copyKey) {
+    platform::Pasteboard* pb = c.pasteboard;
+    struct Copy {
+        platform::ObserverToken observer = 0;
+        bool over = false;
+    };
+    auto copy = std::make_shared<Copy>();
+    auto finish = [c, copy, before = pb->changeCount()] {
+        if (std::exchange(copy->over, true)) return;
+        platform::Pasteboard* pb = c.pasteboard;
+        pb->removeChangeObserver(copy->observer);
+        const bool copied = pb->changeCount() != before;
+        convertCopied(c, copied ? pb->string().value_or(QString()) : QString(), copied);
+        pb->endOwnCopy();
+    };
+    pb->beginOwnCopy();
+    copy->observer = pb->addChangeObserver([&scheduler = c.scheduler, finish] { scheduler.async(finish); });
+    c.out.pressKey(copyKey.keyCode, copyKey.flags);
+    c.out.perform(
+        [&scheduler = c.scheduler, finish] { scheduler.after(SelectionConverter::copyLimit, finish); });
+}
+
 } // namespace
 
 void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
@@ -151,9 +176,13 @@ void SelectionConverter::convertSelectionOrFallback(platform::Scheduler& schedul
     }
     if (edit) {
         // The platform reads the selection itself: no copy key, and the pasteboard is untouched
-        // until the paste.
-        edit->readSelection(
-            [conversion](const QString& selected) { convertCopied(conversion, selected, false); });
+        // until the paste, unless the program keeps its selection to itself.
+        edit->readSelection([conversion](const platform::EditActions::Selection& found) {
+            if (found.copyKey)
+                copyThenConvert(conversion, *found.copyKey);
+            else
+                convertCopied(conversion, found.text, false);
+        });
         return;
     }
     // An empty string first, so that a copy that copies nothing leaves the pasteboard empty.

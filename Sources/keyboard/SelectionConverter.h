@@ -26,11 +26,14 @@ struct SelectionConverter {
 
     static constexpr double copyWait = 0.12;
     static constexpr double restoreWait = 0.15;
+    // How long a program has to copy a selection it does not publish, after the copy key went out.
+    static constexpr double copyLimit = 2.0;
 
     // Returns at once; the work finishes on the main queue 0.12 s (and 0.27 s) later. The copy and
     // paste keys go out through `out`. Without a pasteboard or the two layouts it runs `noSelection`
-    // at once. With `edit` the selection is read through it, with no copy key, and the paste is
-    // its chord; the pasteboard is still put back after the paste.
+    // at once. With `edit` the selection is read through it, with no copy key unless it names one
+    // for a selection the program keeps to itself, and the paste is its chord; the pasteboard is
+    // still put back after the paste.
     static void convertSelectionOrFallback(platform::Scheduler& scheduler, EventSynthesizer& out,
                                            platform::Pasteboard* pasteboard, platform::InputSources* sources,
                                            std::function<void()> noSelection,

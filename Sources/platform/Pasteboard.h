@@ -53,6 +53,14 @@ public:
         return false;
     }
 
+    // While a program copies for the suite (a copy key the suite posts to take a selection), what
+    // it puts on the pasteboard is the suite's momentary content too. Main thread only.
+    void beginOwnCopy() { ++ownCopies_; }
+    void endOwnCopy() {
+        if (ownCopies_ > 0) --ownCopies_;
+    }
+    bool ownCopyUnderway() const { return ownCopies_ > 0; }
+
 protected:
     void notifyChanged() {
         changeObservers_.forEach([](const std::function<void()>& f) { f(); });
@@ -60,6 +68,7 @@ protected:
 
 private:
     ObserverList<std::function<void()>> changeObservers_;
+    int ownCopies_ = 0;
 };
 
 } // namespace tovrika::platform

@@ -118,12 +118,13 @@ TEST_F(SelectionConverterTest, WithoutBothLayoutsTheFallbackRunsAtOnce) {
 class ReadingEditActions : public EditActions {
 public:
     explicit ReadingEditActions(Scheduler& scheduler) : scheduler_(scheduler) {}
-    void readSelection(std::function<void(const QString&)> done) override {
-        scheduler_.after(0.01, [this, done] { done(selection); });
+    void readSelection(std::function<void(const Selection&)> done) override {
+        scheduler_.after(0.01, [this, done] { done({selection, copyKey}); });
     }
     KeyCombination pasteKey() const override { return {KeyCode::Insert, EventFlags::Shift}; }
     void preparePaste(const QString& text) override { prepared << text; }
     QString selection;
+    std::optional<KeyCombination> copyKey;
     QStringList prepared;
 
 private:
@@ -199,6 +200,56 @@ TEST_F(SelectionConverterTest, ThePasteboardGoesBackOnceThePasteIsTaken) {
     pasteboard->setString("copied meanwhile");
     edit.taken();
     EXPECT_EQ(pasteboard->string(), "copied meanwhile");
+}
+
+// A selection the program keeps to itself, which the platform names a copy key for: the key goes
+// to the program, what it copies is converted and pasted, and the pasteboard goes back. Every
+// change the program and the suite make on the way is the suite's for the histories, and a copy
+// that never comes is nothing selected.
+TEST_F(SelectionConverterTest, ASelectionTheProgramKeepsIsCopiedWithThePlatformsKey) {
+    ReadingEditActions edit(scheduler());
+    edit.copyKey = KeyCombination{KeyCode::Insert, EventFlags::Control};
+    int unmarkedChanges = 0;
+    // What a history would keep (an emptied pasteboard leaves it nothing).
+    const auto history = pasteboard->addChangeObserver([&] {
+        const QList<Pasteboard::Item> items = pasteboard->items();
+        if (!pasteboard->ownCopyUnderway() && !items.isEmpty() && !Pasteboard::isConcealedOrTransient(items))
+            ++unmarkedChanges;
+    });
+    for (const QString& selected : {QString("ghbdtn"), QString()}) {
+        SCOPED_TRACE(selected.toStdString());
+        taps->posted.clear();
+        field->setText("ghbdtn");
+        if (!selected.isEmpty()) field->select(0, int(selected.size()));
+        const qint64 before = pasteboard->changeCount();
+        SelectionConverter::convertSelectionOrFallback(
+            scheduler(), *synthesizer, pasteboard.get(), inputSources.get(), [this] { ++fallbacks; }, &edit);
+        scheduler().advance(0.01);
+        settle();
+        QList<KeyCombination> keys;
+        for (const Event& e : taps->posted)
+            if (e.isKeyDown()) keys << KeyCombination{e.keyCode(), e.flags()};
+        if (selected.isEmpty()) {
+            EXPECT_EQ(keys, (QList<KeyCombination>{*edit.copyKey}));
+            EXPECT_EQ(fallbacks, 0) << "before the program had its time to copy";
+            scheduler().advance(SelectionConverter::copyLimit);
+            EXPECT_EQ(fallbacks, 1);
+            EXPECT_EQ(pasteboard->changeCount(), before);
+            EXPECT_EQ(text(), "ghbdtn");
+        } else {
+            EXPECT_EQ(keys, (QList<KeyCombination>{*edit.copyKey, {KeyCode::Insert, EventFlags::Shift}}));
+            EXPECT_EQ(text(), "привет");
+            EXPECT_EQ(edit.prepared, QStringList{"привет"});
+            EXPECT_EQ(currentSourceID(), "xkb:ru");
+            scheduler().advance(SelectionConverter::restoreWait);
+            EXPECT_EQ(userContent(), userItems);
+            EXPECT_EQ(fallbacks, 0);
+        }
+        EXPECT_FALSE(pasteboard->ownCopyUnderway());
+        selectSource(SimInputSources::english());
+    }
+    EXPECT_EQ(unmarkedChanges, 0);
+    pasteboard->removeChangeObserver(history);
 }
 
 TEST_F(SelectionConverterTest, DirectionByLetterCounts) {

@@ -89,6 +89,16 @@ void SimTextField::apply(const Event& event) {
         }
         return;
     }
+    // Copy and paste as X11 text fields also take them: Control+Insert and Shift+Insert.
+    if (key == KeyCode::Insert && pasteboard_ && !(flags & EventFlags::Option)) {
+        const quint64 held = flags & (EventFlags::Control | EventFlags::Shift);
+        if (held == EventFlags::Control && hasSelection()) {
+            pasteboard_->setString(selectedText());
+        } else if (held == EventFlags::Shift) {
+            if (auto s = pasteboard_->string()) insert(*s);
+        }
+        return;
+    }
     if (flags & (EventFlags::Control | EventFlags::Option)) return;
 
     if (!event.unicodeString().isEmpty()) return insert(event.unicodeString());

@@ -2,7 +2,8 @@
 // The simulated focused element: a text field that applies the key events that reach it. Key
 // events with a Unicode string type that string; others type what their key gives in the current
 // input source's layout (with Shift). Backspace, Forward Delete, Return, Tab, the arrows and the
-// Command shortcuts A, C, X, V (through the Pasteboard service) work as in a text editor.
+// Command shortcuts A, C, X, V (through the Pasteboard service) work as in a text editor, and so
+// do Control+Insert and Shift+Insert, which copy and paste.
 #include "platform/Event.h"
 #include "platform/InputSources.h"
 #include "platform/Pasteboard.h"

@@ -47,6 +47,27 @@ bool maySelect(const Event& key) {
     }
 }
 
+// A key after keys that selected, which leaves what they selected: one that types, or moves the
+// cursor without Shift; not another shortcut.
+bool leavesSelection(const Event& key) {
+    const quint64 flags = key.flags();
+    if (flags & (EventFlags::Option | EventFlags::Command)) return false;
+    if (!(flags & EventFlags::Control)) return true;
+    switch (key.keyCode()) {
+    case KeyCode::LeftArrow:
+    case KeyCode::RightArrow:
+    case KeyCode::UpArrow:
+    case KeyCode::DownArrow:
+    case KeyCode::Home:
+    case KeyCode::End:
+    case KeyCode::PageUp:
+    case KeyCode::PageDown:
+        return !(flags & EventFlags::Shift);
+    default:
+        return false;
+    }
+}
+
 // Terminals paste PRIMARY on Shift+Insert; text fields paste the clipboard.
 bool isTerminalClass(const QString& windowClass) {
     static const QStringList names = {"urxvt", "rxvt",    "konsole", "kitty",      "alacritty",
@@ -122,7 +143,10 @@ X11EditActions::X11EditActions(std::shared_ptr<X11Connection> x, const std::shar
         tap_ = taps->createTap(
             eventMaskBit(EventType::KeyDown),
             [this](Event& e) {
-                if (maySelect(e)) times_.selectingKey(clock_.elapsed());
+                if (maySelect(e))
+                    times_.selectingKey(clock_.elapsed());
+                else if (leavesSelection(e))
+                    times_.otherKey();
                 if (e.keyCode() == pasteKey().keyCode) pasteKeyIn_ = true;
                 return true;
             },
@@ -130,13 +154,15 @@ X11EditActions::X11EditActions(std::shared_ptr<X11Connection> x, const std::shar
     limit_.setSingleShot(true);
     limit_.callOnTimeout([this] {
         if (awaitingOwner_) {
-            // No selection came: whatever PRIMARY holds is judged as it is.
             awaitingOwner_ = false;
+            // The program keeps what the keys selected to itself: it copies it.
+            if (std::exchange(copyUnpublished_, false)) return answer({QString(), copyKey});
+            // No selection came: whatever PRIMARY holds is judged as it is.
             startRead();
             return;
         }
         platform::log("Tovrika X11 selection: the owner of the selection did not answer in time");
-        answer(QString());
+        answer({});
     });
     keepLimit_.setSingleShot(true);
     keepLimit_.callOnTimeout([this] {
@@ -176,13 +202,22 @@ std::optional<xcb_window_t> X11EditActions::focusedOwner() {
     return owning;
 }
 
-void X11EditActions::readSelection(std::function<void(const QString& text)> done) {
+void X11EditActions::readSelection(std::function<void(const Selection& found)> done) {
     waiting_.push_back(std::move(done));
     if (waiting_.size() > 1) return; // a read is on its way; it answers every caller
+    const qint64 now = clock_.elapsed();
+    // Keys selected something that PRIMARY does not hold: it comes once the program has handled
+    // them, if it publishes it at all, in the time an owner has after a key; past that it is copied
+    // (the copy key reaches the program behind them). Not in a terminal, where keys do not select.
+    if (fixesEvent_ && times_.keySelectionUnpublished() && !focusedIsTerminal()) {
+        awaitingOwner_ = copyUnpublished_ = true;
+        limit_.start(int(times_.ownerDueFor(now, answerLimitMs)));
+        return;
+    }
     // A key that may select has gone to the program, which has not taken PRIMARY since. When it
     // already owns it, our request reaches it after that key and is answered with what the key
     // made; otherwise the read waits for the selection to change hands.
-    if (fixesEvent_ && times_.ownerDue(clock_.elapsed(), answerLimitMs) && !focusedOwner()) {
+    if (fixesEvent_ && times_.ownerDue(now, answerLimitMs) && !focusedOwner()) {
         awaitingOwner_ = true;
         limit_.start(answerLimitMs);
         return;
@@ -197,7 +232,7 @@ void X11EditActions::startRead() {
             if (const QMimeData* data = clipboard->mimeData(QClipboard::Selection))
                 ownPaste = data->hasFormat(Pasteboard::transientMarker);
     if (ownPaste || !focusedOwner()) {
-        QTimer::singleShot(0, &limit_, [this] { answer(QString()); });
+        QTimer::singleShot(0, &limit_, [this] { answer({}); });
         return;
     }
     textCame_ = timeCame_ = false;
@@ -218,8 +253,9 @@ void X11EditActions::handle(const xcb_generic_event_t* event) {
         const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
         if (notify->selection != XCB_ATOM_PRIMARY) return;
         times_.ownerChanged();
-        if (awaitingOwner_) {
-            awaitingOwner_ = false;
+        // Another program's selection is not the one the keys made.
+        if (awaitingOwner_ && focusedOwner()) {
+            awaitingOwner_ = copyUnpublished_ = false;
             limit_.stop();
             startRead();
         }
@@ -238,7 +274,7 @@ void X11EditActions::handle(const xcb_generic_event_t* event) {
         if (notify->target == x_->atom("TIMESTAMP")) timeCame_ = true;
         if (notify->target == x_->atom("UTF8_STRING")) textCame_ = true;
         if (notify->property != XCB_NONE) received(notify->property);
-        if (textCame_ && timeCame_) answer(times_.left(ownedSince_) ? QString() : text_);
+        if (textCame_ && timeCame_) answer({times_.left(ownedSince_) ? QString() : text_, std::nullopt});
         return;
     }
     if (type != XCB_GE_GENERIC || !xiOpcode_) return;
@@ -297,12 +333,12 @@ void X11EditActions::received(xcb_atom_t property) {
     }
 }
 
-void X11EditActions::answer(const QString& text) {
+void X11EditActions::answer(const Selection& found) {
     limit_.stop();
     const auto waiting = std::move(waiting_);
     waiting_.clear();
     for (const auto& done : waiting)
-        done(text);
+        done(found);
 }
 
 bool X11EditActions::focusedIsTerminal() {

@@ -14,6 +14,12 @@
 // and comes to the program with the chord right behind it: the read then waits for PRIMARY to
 // change hands, for as long as an owner has to answer.
 //
+// Some programs never publish a selection made with keys (a Qt 5 text editor's Shift+Home or
+// Control+A). When keys that may select went to the program and PRIMARY did not change hands in
+// that time, nor a key or a click left what they selected, the selection is copied to the
+// clipboard with Control+Insert, which text fields take as a copy; a terminal, which would get it
+// as keys for its program, never is.
+//
 // A paste into a terminal takes PRIMARY from whoever held it; what it held is put back once the
 // terminal has read the pasted text. Text on the clipboard for a paste alone can go once the
 // program has read it (preparePasteTaken): a busy program asks later than any fixed wait.
@@ -45,8 +51,9 @@ public:
     X11EditActions(const X11EditActions&) = delete;
     X11EditActions& operator=(const X11EditActions&) = delete;
 
-    void readSelection(std::function<void(const QString& text)> done) override;
+    void readSelection(std::function<void(const Selection& found)> done) override;
     KeyCombination pasteKey() const override { return {KeyCode::Insert, EventFlags::Shift}; }
+    static constexpr KeyCombination copyKey{KeyCode::Insert, EventFlags::Control};
     void preparePaste(const QString& text) override;
     // Another program's request for the clipboard or PRIMARY, after the paste key has gone in, is
     // the paste taking the text.
@@ -61,7 +68,7 @@ private:
     void rawKey(quint8 key, bool down, xcb_timestamp_t time);
     void startRead();
     void received(xcb_atom_t property);
-    void answer(const QString& text);
+    void answer(const Selection& found);
     // Whether the window with the focus is a terminal's, by its class.
     bool focusedIsTerminal();
     // The selection's owner, when it is the program with the focus.
@@ -88,8 +95,9 @@ private:
     std::set<quint8> shortcutModifiers_; // Control, Alt and Super keys down
     SelectionTimes times_;
     QElapsedTimer clock_;
-    std::vector<std::function<void(const QString&)>> waiting_;
+    std::vector<std::function<void(const Selection&)>> waiting_;
     bool awaitingOwner_ = false;
+    bool copyUnpublished_ = false; // what the wait for PRIMARY does not bring is copied
     bool textCame_ = false;
     bool timeCame_ = false;
     QString text_;

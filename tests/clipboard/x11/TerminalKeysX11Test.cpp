@@ -152,6 +152,28 @@ protected:
             return type(chord({ctrlKey}, aKey)) && primaryHolds(text, 3);
         })) << "the editor did not select its text";
     }
+    // FeatherPad (a Qt 5 editor) in front with `text` in its file, its first line selected with
+    // Control+Home and Shift+End, which it publishes as PRIMARY: keys typed before it has read its
+    // file are lost. Answers false when there is no FeatherPad.
+    bool startFeatherPad(const QString& text) {
+        edited = folder.filePath("feathered.txt");
+        QFile file(edited);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        file.write(text.toUtf8());
+        file.close();
+        editor.setProcessEnvironment(environment());
+        editor.start("featherpad", {"--standalone", edited});
+        if (!editor.waitForStarted(60000)) return false;
+        EXPECT_TRUE(X11Session::waitFor([&] { return activeTitle().endsWith("feathered.txt"); }, 60))
+            << activeTitle().toStdString();
+        if (QGuiApplication::clipboard()->ownsSelection())
+            QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        EXPECT_TRUE(X11Session::waitFor([&] {
+            return type(then(chord({ctrlKey}, homeKey), chord({shiftKey}, endKey))) &&
+                   primaryHolds(text.section('\n', 0, 0), 3);
+        })) << "the editor did not select its first line";
+        return true;
+    }
     // One mousepad with a window for each text, each in a file of its own ("edited.txt",
     // "edited2.txt", ...); the last window is in front. Answers the files.
     QStringList startEditorWindows(const QStringList& texts) {
@@ -242,6 +264,14 @@ protected:
         for (quint8 m : held)
             out.push_back({t, m, false}), t += 20;
         return out;
+    }
+    // `b` after `a`.
+    static std::vector<Typist::Stroke> then(std::vector<Typist::Stroke> a,
+                                            const std::vector<Typist::Stroke>& b) {
+        const qint64 start = a.empty() ? 0 : a.back().atMs + 60;
+        for (Typist::Stroke s : b)
+            s.atMs += start, a.push_back(s);
+        return a;
     }
     bool type(const std::vector<Typist::Stroke>& strokes) {
         typist->start(strokes);
@@ -512,7 +542,8 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
             },
             30))
             << "the file holds \"" << got.toStdString() << "\"; the shell read:\n"
-            << shellRead().toStdString();
+            << shellRead().toStdString() << "\nthe suite logged:\n"
+            << logLines->all().toStdString();
     }
 }
 
@@ -667,12 +698,6 @@ TEST_F(TerminalKeysX11Test, ASelectionLeftWithAClickIsNotConverted) {
 // still held through it (a chord the program must not get: it would type "|" over the selection).
 TEST_F(TerminalKeysX11Test, SelectionsMadeWithTheKeyboardAreConverted) {
     using Strokes = std::vector<Typist::Stroke>;
-    auto then = [](Strokes a, const Strokes& b) {
-        const qint64 start = a.empty() ? 0 : a.back().atMs + 60;
-        for (Typist::Stroke s : b)
-            s.atMs += start, a.push_back(s);
-        return a;
-    };
     const Strokes convertChord = chord({superKey}, backslashKey);
     struct Case {
         const char* name;
@@ -728,6 +753,113 @@ TEST_F(TerminalKeysX11Test, SelectionsMadeWithTheKeyboardAreConverted) {
             editor.kill();
             editor.waitForFinished(60000);
         }
+}
+
+// FeatherPad (Qt 5) publishes no selection made with Shift+Home or Control+A as PRIMARY, which it
+// may still hold for an older one it did publish (Shift+End): the chord copies what the keys
+// selected with Control+Insert and converts it in place, from the keyboard device and through
+// XTest, and the clipboard goes back as it was, with nothing of the conversion in its history.
+TEST_F(TerminalKeysX11Test, ASelectionTheProgramKeepsToItselfIsConverted) {
+    using Strokes = std::vector<Typist::Stroke>;
+    struct Case {
+        const char* name;
+        QString text;
+        bool olderSelectionKept; // PRIMARY still the editor's first line (else another program's)
+        Strokes keys;
+        QString converted;
+    };
+    const Case cases[] = {
+        {"Control+A", "ghbdtn vbh", false, chord({ctrlKey}, aKey), QString::fromUtf8("привет мир")},
+        {"Shift+Home at the line's end", "ok\nghbdtn, vbh!", false,
+         then(strokes({downKey, endKey}), chord({shiftKey}, homeKey)), QString::fromUtf8("ok\nприветб мир!")},
+        {"Control+A after a published selection", "ghbdtn\nvbh", true, chord({ctrlKey}, aKey),
+         QString::fromUtf8("привет\nмир")},
+        {"Shift+Home after a published selection", "stale\nghbdtn vbh", true,
+         then(strokes({downKey, endKey}), chord({shiftKey}, homeKey)),
+         QString::fromUtf8("stale\nпривет мир")},
+    };
+    struct Device {
+        const char* name;
+        std::function<bool(const Strokes&)> type;
+    };
+    const Device devices[] = {
+        {"the keyboard device", [&](const Strokes& s) { return type(s); }},
+        {"the XTEST device", [&](const Strokes& s) { return typeWithXdotool(s); }},
+    };
+    platform::Pasteboard& pasteboard = installed->services.pasteboard;
+    pasteboard.setString("the user's clipboard");
+    ASSERT_TRUE(X11Session::waitFor(
+        [&] { return clipboard->history().entries().value(0) == "the user's clipboard"; }, 10));
+    platform::InputSources& sources = installed->services.inputSources;
+    for (const Device& device : devices)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + device.name);
+            ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));
+            if (!startFeatherPad(c.text)) GTEST_SKIP() << "no featherpad";
+            if (!c.olderSelectionKept) {
+                QGuiApplication::clipboard()->setText("elsewhere", QClipboard::Selection);
+                ASSERT_TRUE(primaryHolds("elsewhere"));
+            }
+            ASSERT_TRUE(device.type(c.keys));
+            ASSERT_TRUE(device.type(chord({superKey}, backslashKey)));
+            EXPECT_TRUE(convertedToRussian()) << "not converted; the suite logged:\n"
+                                              << logLines->all().toStdString();
+            EXPECT_TRUE(
+                X11Session::waitFor([&] { return pasteboard.string() == "the user's clipboard"; }, 10))
+                << pasteboard.string().value_or("(none)").toStdString();
+            // FeatherPad ends the file with a line break when it saves.
+            EXPECT_TRUE(editorSaves(c.converted + "\n"));
+            editor.kill();
+            editor.waitForFinished(60000);
+        }
+    EXPECT_EQ(logLines->count(nothingToConvert), 0);
+    // The history, which the tests before this one filled too, has nothing of the conversions.
+    const ClipboardHistory& history = clipboard->history();
+    EXPECT_EQ(history.entries().value(0), "the user's clipboard");
+    for (const Case& c : cases)
+        for (const QString& line : (c.text + '\n' + c.converted).split('\n')) {
+            for (const QString& entry : history.entries())
+                EXPECT_FALSE(entry.contains(line)) << entry.toStdString();
+            for (const RichEntry& entry : history.richEntries())
+                EXPECT_FALSE(entry.text.contains(line)) << entry.text.toStdString();
+        }
+}
+
+// Keys that select in a text field go to the terminal's program, which selects nothing by them:
+// the chord finds nothing selected there and sends the terminal no copy key of any kind.
+TEST_F(TerminalKeysX11Test, KeysThatSelectElsewhereBringNoCopyKeyToATerminal) {
+    startTerminal();
+    // Past the Backspaces that found the terminal ready.
+    auto sent = [&] {
+        QByteArray bytes = receivedBytes();
+        while (!bytes.isEmpty() && (bytes[0] == 0x7f || bytes[0] == 0x08))
+            bytes.remove(0, 1);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Typist::Stroke> keys;
+        QByteArray bytes; // what the terminal gives its program for them
+    };
+    const Case cases[] = {
+        {"Shift+Home", chord({shiftKey}, homeKey), "\x1b[1;2H"},
+        {"Control+A", chord({ctrlKey}, aKey), "\x01"},
+    };
+    QByteArray expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expected += c.bytes;
+        ASSERT_TRUE(type(c.keys));
+        ASSERT_TRUE(X11Session::waitFor([&] { return sent() == expected; }, 20))
+            << "cat got \"" << receivedBytes().toStdString() << "\"";
+        EXPECT_TRUE(convertFindsNothing());
+        // Anything the chord sent would come before a key typed after it.
+        ASSERT_TRUE(typeSlowly({spaceKey}));
+        expected += ' ';
+        EXPECT_TRUE(X11Session::waitFor([&] { return sent() == expected; }, 20))
+            << "cat got \"" << receivedBytes().toStdString() << "\"";
+    }
+    EXPECT_EQ(terminal.state(), QProcess::Running) << "the program in the terminal ended";
 }
 
 // A key that selects can reach the program after the suite has seen the convert chord behind it:
