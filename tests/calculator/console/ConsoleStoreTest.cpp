@@ -717,7 +717,7 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
         before.load();
         ASSERT_TRUE(save(before, start).ok());
     }
-    constexpr int kFiles = 3000;
+    constexpr int kFiles = 6000;
     QStringList order{"a = 0"};
     for (int k = 0; k < kFiles; ++k) {
         ConsoleState now = start;
@@ -731,8 +731,9 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     started.start();
     ASSERT_TRUE(store.load());
     const qint64 ms = started.elapsed();
-    // Generous for a loaded machine; the merge per file took over two minutes here.
-    EXPECT_LT(ms, 20000) << kFiles << " kept files took " << ms << " ms";
+    // Generous for a loaded machine: a merge per file with the whole folder's state took 25 s for
+    // 3,000 files here, and its time grows with their number squared.
+    EXPECT_LT(ms, 45000) << kFiles << " kept files took " << ms << " ms";
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
     for (const ConsoleState& state : {store.stored(), reopened(copy())}) {
         EXPECT_EQ(sources(state.log), order);
