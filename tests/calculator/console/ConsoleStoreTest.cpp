@@ -704,46 +704,61 @@ QString writeKeptFile(const QString& folder, int writer, const ConsoleState& bas
 } // namespace
 
 // Thousands of copies that started from one state each entered a line and ended while another
-// held the folder's lock. The next start makes every kept file in time linear in their number (one
-// merge with the whole folder's state per file took 16 s for 500 and a quarter of an hour for
-// 5,000), every block keeps an id of its own, and the lines stand in the order they were entered
-// (here the reverse of the files' order).
+// held the folder's lock. The next start makes every kept file in time linear in their number (a
+// merge with the whole folder's state per file took 25 s for 3,000 here, its time growing with
+// their number squared): four times the files take about four times as long, where the merge per
+// file took sixteen. Every block keeps an id of its own, and the lines stand in the order they
+// were entered (here the reverse of the files' order).
 TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     ConsoleState start;
     enterLine(start, "a", 0);
     start.entered.insert(1, 1000);
-    {
-        ConsoleStore before(folder);
-        before.load();
-        ASSERT_TRUE(save(before, start).ok());
-    }
-    constexpr int kFiles = 6000;
-    QStringList order{"a = 0"};
-    for (int k = 0; k < kFiles; ++k) {
-        ConsoleState now = start;
-        enterLine(now, QStringLiteral("k%1").arg(k), 1); // block 2 in every copy
-        now.entered.insert(2, 10000 - k);
-        writeKeptFile(folder, k + 1, start, now);
-        order.insert(1, QStringLiteral("k%1 = 1").arg(k));
-    }
-    ConsoleStore store(folder);
-    QElapsedTimer started;
-    started.start();
-    ASSERT_TRUE(store.load());
-    const qint64 ms = started.elapsed();
-    // Generous for a loaded machine: a merge per file with the whole folder's state took 25 s for
-    // 3,000 files here, and its time grows with their number squared.
-    EXPECT_LT(ms, 45000) << kFiles << " kept files took " << ms << " ms";
+    struct Made {
+        qint64 ms = 0;
+        ConsoleState state;
+        QStringList order;
+    };
+    auto make = [&](const QString& at, int files) {
+        {
+            ConsoleStore before(at);
+            before.load();
+            EXPECT_TRUE(save(before, start).ok());
+        }
+        Made made;
+        made.order << "a = 0";
+        for (int k = 0; k < files; ++k) {
+            ConsoleState now = start;
+            enterLine(now, QStringLiteral("k%1").arg(k), 1); // block 2 in every copy
+            now.entered.insert(2, 10000 - k);
+            writeKeptFile(at, k + 1, start, now);
+            made.order.insert(1, QStringLiteral("k%1 = 1").arg(k));
+        }
+        ConsoleStore store(at);
+        QElapsedTimer started;
+        started.start();
+        EXPECT_TRUE(store.load());
+        made.ms = std::max<qint64>(1, started.elapsed());
+        made.state = store.stored();
+        return made;
+    };
+    constexpr int kFew = 500, kMany = 4 * kFew;
+    const Made few = make(dir.filePath("few"), kFew);
+    const Made many = make(folder, kMany);
+    RecordProperty("few_ms", int(few.ms));
+    RecordProperty("many_ms", int(many.ms));
+    EXPECT_LT(double(many.ms) / few.ms, 9.0)
+        << kFew << " kept files took " << few.ms << " ms, " << kMany << " took " << many.ms << " ms";
+    EXPECT_LT(many.ms, 120000) << kMany << " kept files took " << many.ms << " ms";
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
-    for (const ConsoleState& state : {store.stored(), reopened(copy())}) {
-        EXPECT_EQ(sources(state.log), order);
-        EXPECT_EQ(state.history, order.mid(order.size() - ConsoleStore::kMaxHistory));
-        EXPECT_EQ(state.vars.size(), kFiles + 1);
+    for (const ConsoleState& state : {many.state, reopened(copy())}) {
+        EXPECT_EQ(sources(state.log), many.order);
+        EXPECT_EQ(state.history, many.order.mid(many.order.size() - ConsoleStore::kMaxHistory));
+        EXPECT_EQ(state.vars.size(), kMany + 1);
         QSet<qint64> ids;
         for (const ConsoleSpan& span : state.log.spans)
             if (span.blockUnit) ids.insert(*span.blockUnit);
-        EXPECT_EQ(ids.size(), kFiles + 1) << "two blocks share an id";
-        EXPECT_EQ(state.entered.size(), kFiles + 1);
+        EXPECT_EQ(ids.size(), kMany + 1) << "two blocks share an id";
+        EXPECT_EQ(state.entered.size(), kMany + 1);
     }
 }
 
