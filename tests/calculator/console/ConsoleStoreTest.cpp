@@ -705,10 +705,10 @@ QString writeKeptFile(const QString& folder, int writer, const ConsoleState& bas
 
 // Thousands of copies that started from one state each entered a line and ended while another
 // held the folder's lock. The next start makes every kept file in time linear in their number (a
-// merge with the whole folder's state per file took 25 s for 3,000 here, its time growing with
-// their number squared): four times the files take about four times as long, where the merge per
-// file took sixteen. Every block keeps an id of its own, and the lines stand in the order they
-// were entered (here the reverse of the files' order).
+// merge with the whole folder's state per file took 1.8 s for 500 and 13.7 s for 2,000 here, its
+// time growing with their number squared): eight times the files take about eight times as long. Every block
+// keeps an id of its own, and the lines stand in the order they were entered (here the reverse of the files'
+// order).
 TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     ConsoleState start;
     enterLine(start, "a", 0);
@@ -741,12 +741,12 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
         made.state = store.stored();
         return made;
     };
-    constexpr int kFew = 500, kMany = 4 * kFew;
+    constexpr int kFew = 500, kMany = 8 * kFew;
     const Made few = make(dir.filePath("few"), kFew);
     const Made many = make(folder, kMany);
     RecordProperty("few_ms", int(few.ms));
     RecordProperty("many_ms", int(many.ms));
-    EXPECT_LT(double(many.ms) / few.ms, 9.0)
+    EXPECT_LT(double(many.ms) / few.ms, 16.0)
         << kFew << " kept files took " << few.ms << " ms, " << kMany << " took " << many.ms << " ms";
     EXPECT_LT(many.ms, 120000) << kMany << " kept files took " << many.ms << " ms";
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
