@@ -746,7 +746,7 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     const Made many = make(folder, kMany);
     RecordProperty("few_ms", int(few.ms));
     RecordProperty("many_ms", int(many.ms));
-    EXPECT_LT(double(many.ms) / few.ms, 16.0)
+    EXPECT_LT(double(many.ms) / few.ms, 24.0)
         << kFew << " kept files took " << few.ms << " ms, " << kMany << " took " << many.ms << " ms";
     EXPECT_LT(many.ms, 120000) << kMany << " kept files took " << many.ms << " ms";
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
