@@ -1639,6 +1639,18 @@
         <translation>Консоль не удалось сохранить: %1. Всё введённое остаётся здесь и будет сохранено со следующим изменением, которое удастся сохранить</translation>
     </message>
     <message>
+        <source>The saved console&apos;s folder %1 cannot be used, and the preferences cannot take what you entered: it is not kept after this window closes</source>
+        <translation>Папку сохранённой консоли %1 нельзя использовать, а настройки не вмещают введённое: после закрытия окна оно не сохранится</translation>
+    </message>
+    <message>
+        <source>Too large for the preferences and not kept after this window closes: %1</source>
+        <translation>Слишком велико для настроек и не сохранится после закрытия окна: %1</translation>
+    </message>
+    <message>
+        <source>The line has %1 characters; the console runs lines of at most %2. It was not run</source>
+        <translation>В строке %1 символов; консоль выполняет строки не длиннее %2. Строка не выполнена</translation>
+    </message>
+    <message>
         <source>The saved console&apos;s folder %1 cannot be used. What you enter is kept in the preferences and added to the saved console once the folder can be used</source>
         <translation>Папку сохранённой консоли %1 нельзя использовать. Всё введённое хранится в настройках и будет добавлено в сохранённую консоль, как только папку можно будет использовать</translation>
     </message>

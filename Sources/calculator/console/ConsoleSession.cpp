@@ -73,6 +73,7 @@ ConsoleState ConsoleSession::storedFields() const {
     s.commands = consoleCommands;
     s.aligns = consoleAligns;
     s.light = lightAppearance;
+    s.entered = blockTimes;
     return s;
 }
 
@@ -100,10 +101,11 @@ void ConsoleSession::saveConsoleState() {
         saveConsoleState(consoletext::diff(store_->saved(this).log, consoleLog));
         return;
     }
-    if (unusableStoreFolder()) keepForTheStore();
+    const std::optional<ConsoleText> kept =
+        unusableStoreFolder() ? std::optional<ConsoleText>(keepForTheStore()) : std::nullopt;
     saveSmallKeys();
     ConsoleDocument doc;
-    doc.log = consoleLog;
+    doc.log = kept.value_or(consoleLog);
     const QByteArray archive = consoledoc::encode(doc);
     if (archive.size() <= kMaxSavedDocumentBytes)
         defaults_.set("calcConsoleDoc", archive);
@@ -149,15 +151,108 @@ std::optional<QString> ConsoleSession::untoldSaveFault() {
     return saveFault_;
 }
 
-void ConsoleSession::keepForTheStore() {
+namespace {
+
+// A block of the document with what it weighs in the kept state.
+struct KeptBlock {
+    qint64 id = 0;
+    qsizetype start = 0;
+    qsizetype end = 0; // with its final line feed
+    qint64 bytes = 0;
+    QString source;
+};
+
+QList<KeptBlock> keptBlocks(const ConsoleState& state, const QSet<qint64>& base) {
+    QList<KeptBlock> out;
+    const ConsoleText& log = state.log;
+    for (const ConsoleSpan& span : log.spans) {
+        if (!span.blockUnit || base.contains(*span.blockUnit)) continue;
+        if (!out.isEmpty() && out.last().id == *span.blockUnit && out.last().end == span.start) {
+            out.last().end = span.start + span.length;
+            continue;
+        }
+        out.append(
+            {*span.blockUnit, span.start, span.start + span.length, 0, span.blockSource.value_or(QString())});
+    }
+    for (KeptBlock& b : out) {
+        if (b.end < log.text.size() && log.text[b.end] == u'\n') ++b.end;
+        b.bytes = 6 * (b.end - b.start);
+        for (const ConsoleImage& image : log.images)
+            if (image.position >= b.start && image.position < b.end) b.bytes += 4 * image.png.size() / 3;
+        if (const auto frame = state.hiddenFrames.constFind(b.id); frame != state.hiddenFrames.constEnd())
+            b.bytes += 6 * frame->text.size();
+    }
+    return out;
+}
+
+// The state without its largest new blocks until its encoding takes at most `room` bytes; the
+// commands of the blocks left out, in the document's order.
+QStringList dropLargestBlocks(ConsoleState& state, const QSet<qint64>& base, qsizetype room,
+                              QByteArray& bytes) {
+    QList<KeptBlock> dropped;
+    while (bytes.size() > room) {
+        QList<KeptBlock> blocks = keptBlocks(state, base);
+        if (blocks.isEmpty()) break;
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const KeptBlock& a, const KeptBlock& b) { return a.bytes > b.bytes; });
+        // As many at once as the estimate says, so a state of many large blocks is encoded a few times.
+        QList<KeptBlock> now;
+        for (qint64 freed = 0; !blocks.isEmpty() && (now.isEmpty() || freed < bytes.size() - room);) {
+            freed += blocks.first().bytes;
+            now.append(blocks.takeFirst());
+        }
+        std::sort(now.begin(), now.end(),
+                  [](const KeptBlock& a, const KeptBlock& b) { return a.start > b.start; });
+        for (const KeptBlock& b : now) {
+            consoletext::apply(state.log, ConsoleTextEdit{b.start, b.end - b.start, {}});
+            state.hiddenFrames.remove(b.id);
+        }
+        dropped << now;
+        bytes = consolestore::encodeState(state);
+    }
+    std::sort(dropped.begin(), dropped.end(),
+              [](const KeptBlock& a, const KeptBlock& b) { return a.id < b.id; });
+    QStringList out;
+    for (const KeptBlock& b : dropped)
+        out.append(b.source);
+    return out;
+}
+
+} // namespace
+
+ConsoleText ConsoleSession::keepForTheStore() {
     ConsoleState now = storedFields();
     now.log = consoleLog;
     // The base is written once: later sessions that cannot use the folder either go on from
     // the defaults, so the first one's start is where all of them began.
-    if (!defaults_.object(kUnsavedBaseKey).isValid())
-        defaults_.set(kUnsavedBaseKey,
-                      consolestore::encodeState(restoredFromDefaults_.value_or(ConsoleState{})));
-    defaults_.set(kUnsavedKey, consolestore::encodeState(now));
+    QVariant base = defaults_.object(kUnsavedBaseKey);
+    if (base.typeId() != QMetaType::QByteArray) {
+        base = consolestore::encodeState(restoredFromDefaults_.value_or(ConsoleState{}));
+        defaults_.set(kUnsavedBaseKey, base);
+    }
+    if (!keptBaseIds_) {
+        const auto decoded = consolestore::decodeState(base.toByteArray());
+        keptBaseIds_ = decoded ? consolestore::blockIds(*decoded) : QSet<qint64>();
+    }
+    // What does not fit is left out, largest first, so the rest is kept: over the preferences'
+    // bound none of it would be.
+    QByteArray bytes = consolestore::encodeState(now);
+    notKept_ =
+        dropLargestBlocks(now, *keptBaseIds_, kMaxKeptForStoreBytes - base.toByteArray().size(), bytes);
+    defaults_.set(kUnsavedKey, bytes);
+    if (defaults_.object(kUnsavedKey) != QVariant(bytes)) {
+        // The preferences refused it all the same: nothing of this session is kept there.
+        platform::logOnce(
+            QStringLiteral("console-unsaved"),
+            QStringLiteral("Tovrika console: the preferences did not take the lines kept for %1")
+                .arg(store_->folder()));
+        for (const KeptBlock& b : keptBlocks(now, *keptBaseIds_))
+            notKept_.append(b.source);
+        nothingKept_ = true;
+    } else {
+        nothingKept_ = false;
+    }
+    return now.log;
 }
 
 void ConsoleSession::handOverToTheStore(ConsoleStore& store) {
@@ -193,6 +288,11 @@ void ConsoleSession::restoreConsoleState() {
         hiddenFrames = state.hiddenFrames;
         consoleLog = state.log;
         blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
+        // The times of blocks the document no longer has go.
+        const QSet<qint64> shown = consolestore::blockIds(state);
+        blockTimes.clear();
+        for (auto it = state.entered.begin(); it != state.entered.end(); ++it)
+            if (shown.contains(it.key())) blockTimes.insert(it.key(), it.value());
         return;
     }
     restoreFromDefaults();

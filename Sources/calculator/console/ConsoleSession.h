@@ -8,6 +8,7 @@
 #include "platform/Result.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     std::optional<QString> consoleDocumentURL;
     bool consoleRestored = false;
     qint64 blockCounter = 0;
+    // When each block's line was entered (ms since the epoch), by block id.
+    QMap<qint64, qint64> blockTimes;
     bool lightAppearance = true;
 
     // Whether command frames are hidden ("calcConsoleHideFormulas"; false unless a Boolean true).
@@ -63,6 +66,15 @@ public:
     // The store's folder when it cannot be used: saves go to the defaults then, and the next
     // session that can use the folder adds them to it.
     std::optional<QString> unusableStoreFolder() const;
+    // The most the preferences hold of what a session keeps for the store (the state it started
+    // from and the one it saved last), well inside the preferences file's own bound with the document
+    // beside it.
+    static constexpr qsizetype kMaxKeptForStoreBytes = 8 * 1024 * 1024;
+    // The lines entered while the store's folder could not be used that the preferences could not
+    // take (the largest go first), as their commands; empty when everything is kept.
+    const QStringList& notKept() const { return notKept_; }
+    // The preferences took none of them.
+    bool nothingKept() const { return nothingKept_; }
     // Counts the saves into the store, so a console that tracks its document's changes since its
     // last save knows when another save came between.
     qint64 storeWrites() const { return storeWrites_; }
@@ -95,7 +107,8 @@ private:
     void saveSmallKeys();
     // Keeps what this session saves while its store's folder cannot be used for the next session
     // that can use it: the state the session started from (once) and the state it saved last.
-    void keepForTheStore();
+    // Returns the document as kept, without the lines that did not fit.
+    ConsoleText keepForTheStore();
     void handOverToTheStore(ConsoleStore& store);
     void restoreFromDefaults();
 
@@ -108,6 +121,10 @@ private:
     std::optional<ConsoleState> restoredFromDefaults_;
     // Kept in the defaults and not handed to the store yet: the keys stay.
     bool keptForTheStore_ = false;
+    QStringList notKept_;
+    bool nothingKept_ = false;
+    // The blocks of the state the kept lines start from: those are never left out.
+    std::optional<QSet<qint64>> keptBaseIds_;
 };
 
 // The last n user-perceived characters of a text (all of it when shorter).

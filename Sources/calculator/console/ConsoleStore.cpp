@@ -85,16 +85,42 @@ std::optional<ListEdit> listFrom(const QJsonValue& value) {
     return ListEdit{*drop, *at, *remove, *insert};
 }
 
+// Block id -> the time its line was entered.
+QJsonObject timesObject(const QMap<qint64, qint64>& times) {
+    QJsonObject out;
+    for (auto it = times.begin(); it != times.end(); ++it)
+        out.insert(QString::number(it.key()), double(it.value()));
+    return out;
+}
+
+std::optional<QMap<qint64, qint64>> timesFrom(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    QMap<qint64, qint64> out;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        bool ok = false;
+        const qint64 id = it.key().toLongLong(&ok);
+        const double time = it.value().toDouble(-1);
+        if (!ok || id < 0 || !it.value().isDouble() || !(time >= 0 && time < 1e15) ||
+            std::floor(time) != time)
+            return std::nullopt;
+        out.insert(id, qint64(time));
+    }
+    return out;
+}
+
 QJsonObject snapshotObject(const ConsoleState& s, qint64 generation) {
     ConsoleDocument doc{s.log, s.vars, s.funcs, s.hiddenFrames};
-    return QJsonObject{{"format", kFormatName},
-                       {"version", ConsoleStore::kFormatVersion},
-                       {"generation", double(generation)},
-                       {"document", consoledoc::json::document(doc)},
-                       {"history", stringArray(s.history)},
-                       {"commands", stringArray(s.commands)},
-                       {"aligns", stringArray(s.aligns)},
-                       {"light", s.light}};
+    QJsonObject out{{"format", kFormatName},
+                    {"version", ConsoleStore::kFormatVersion},
+                    {"generation", double(generation)},
+                    {"document", consoledoc::json::document(doc)},
+                    {"history", stringArray(s.history)},
+                    {"commands", stringArray(s.commands)},
+                    {"aligns", stringArray(s.aligns)},
+                    {"light", s.light}};
+    if (!s.entered.isEmpty()) out.insert("entered", timesObject(s.entered));
+    return out;
 }
 
 // Fields a newer version adds are ignored.
@@ -112,8 +138,12 @@ std::optional<ConsoleState> snapshotFrom(const QByteArray& bytes, qint64 generat
     const auto history = stringList(top.value("history")), commands = stringList(top.value("commands")),
                aligns = stringList(top.value("aligns"));
     if (!doc || !history || !commands || !aligns) return std::nullopt;
-    return ConsoleState{doc->log, doc->vars, doc->funcs, doc->hiddenFrames,
-                        *history, *commands, *aligns,    top.value("light").toBool()};
+    ConsoleState state{doc->log, doc->vars, doc->funcs, doc->hiddenFrames,
+                       *history, *commands, *aligns,    top.value("light").toBool(),
+                       {}};
+    // Older versions kept no times; times that do not read only lose the order by time.
+    if (const auto times = timesFrom(top.value("entered"))) state.entered = *times;
+    return state;
 }
 
 std::optional<QList<qint64>> ids(const QJsonValue& value) {
@@ -191,6 +221,13 @@ bool applyField(ConsoleState* state, const QString& key, const QJsonValue& v) {
             applyList(list, *e);
         }
         return fits;
+    }
+    if (key == QLatin1String("entered")) {
+        const auto set = timesFrom(o.value("set"));
+        const auto unset = ids(o.value("unset"));
+        if (!v.isObject() || !set || !unset) return false;
+        if (state) applyMap(state->entered, *set, *unset);
+        return true;
     }
     if (key == QLatin1String("light")) {
         if (!v.isBool()) return false;
@@ -425,6 +462,12 @@ QJsonObject changedFields(const ConsoleState& old, const ConsoleState& now) {
         record["commands"] = listObject(*commands);
     if (const auto aligns = diffList(old.aligns, now.aligns)) record["aligns"] = listObject(*aligns);
     if (now.light != old.light) record["light"] = now.light;
+    if (const auto times = diffMap(old.entered, now.entered, std::equal_to<qint64>())) {
+        QJsonArray unset;
+        for (qint64 id : times->second)
+            unset.append(double(id));
+        record["entered"] = QJsonObject{{"set", timesObject(times->first)}, {"unset", unset}};
+    }
     return record;
 }
 
@@ -524,6 +567,9 @@ struct ConsoleStore::Kept {
     // With the lock held: the saves that copies which ended while waiting for it kept on disk.
     static void makeEnded(ConsoleStore& store);
     static bool make(ConsoleStore& store, const QString& path);
+    // The kept files of copies that ended, in this order; false when one stays.
+    static bool makeAll(ConsoleStore& store, const QStringList& paths);
+    class Batch;
 };
 
 ConsoleStore::ConsoleStore(QString folder)
@@ -1080,18 +1126,181 @@ void ConsoleStore::Kept::makeEnded(ConsoleStore& store) {
             if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM) make(store, folder + u'/' + name);
         }
     }
+    QStringList ended, endedLocks;
     for (auto it = byWriter.begin(); it != byWriter.end(); ++it) {
         if (it.key() == store.kept_->token) continue; // this store makes its own
         const QString lockFile = folder + QStringLiteral("/kept-%1.lock").arg(it.key());
+        // No copy of the program ever holds a lock on anything but a regular file it made: a link
+        // (or anything else) under the lock's name is nobody's lock, moved aside so it strands no file.
+        if (QFileInfo(lockFile).isSymLink() || (QFileInfo::exists(lockFile) && !isRegularFile(lockFile)))
+            setAsideNotAFile(lockFile);
         // Free: the writer ended, in whatever process namespace it ran. A kept file without its
         // lock file is one whose writer's lock was removed: nobody holds it either.
-        platform::FileLock writer(lockFile);
-        if (!writer.acquire(0)) continue;
-        bool all = true;
+        // A writer's lock is held for its whole life and its token never comes again: once it is
+        // free, its files are nobody's but the copy that holds the folder's lock.
+        if (!platform::FileLock(lockFile).acquire(0)) continue;
         for (const QString& name : it.value())
-            all = make(store, folder + u'/' + name) && all;
-        if (all) QFile::remove(lockFile);
+            ended.append(folder + u'/' + name);
+        endedLocks.append(lockFile);
     }
+    if (makeAll(store, ended))
+        for (const QString& lockFile : endedLocks)
+            QFile::remove(lockFile);
+}
+
+// Kept saves that only entered blocks, put on top of the folder's state together.
+class ConsoleStore::Kept::Batch {
+public:
+    explicit Batch(ConsoleStore& store) : store_(store) { restart(); }
+    // From the folder's state as the store holds it now.
+    void restart();
+    // False, and nothing taken, when the saves did more than enter blocks at the end of `base`.
+    bool add(const QString& path, const ConsoleState& base, ConsoleState now);
+    // Writes what was added as one change and removes its files; false when it could not be written
+    // (the files stay for the next start).
+    bool write();
+
+private:
+    struct Timed {
+        qint64 time = -1;
+        ConsoleText text;
+        QString entry;
+    };
+    ConsoleStore& store_;
+    ConsoleState target_;
+    QSet<qint64> taken_;
+    qint64 next_ = 0;
+    QList<Timed> blocks_;
+    QList<Timed> history_;
+    bool timed_ = true;
+    QStringList paths_;
+};
+
+void ConsoleStore::Kept::Batch::restart() {
+    target_ = store_.stored_;
+    taken_ = consolestore::blockIds(target_);
+    next_ = 0;
+    for (qint64 id : taken_)
+        next_ = std::max(next_, id);
+    blocks_.clear();
+    history_.clear();
+    timed_ = true;
+    paths_.clear();
+}
+
+bool ConsoleStore::Kept::Batch::add(const QString& path, const ConsoleState& base, ConsoleState now) {
+    const auto edit = consoletext::diff(base.log, now.log);
+    if (!edit || edit->remove != 0 || edit->at != base.log.text.size() || now.commands != base.commands ||
+        now.aligns != base.aligns)
+        return false;
+    auto blocks = consolestore::wholeBlocks(edit->insert);
+    if (!blocks) return false;
+    const QSet<qint64> known = consolestore::blockIds(base);
+    for (const auto& block : *blocks) {
+        if (known.contains(block.first)) return false;
+        next_ = std::max(next_, block.first);
+    }
+    // A block id another copy gave its own block first is saved under a new one (savedIds).
+    QMap<qint64, qint64> ids;
+    for (const auto& block : *blocks) {
+        const qint64 id = taken_.contains(block.first) ? ++next_ : block.first;
+        if (id != block.first) ids.insert(block.first, id);
+        taken_.insert(id);
+    }
+    consolestore::renumber(now, ids);
+    if (const auto d = diffMap(base.vars, now.vars, consolestore::sameNumber))
+        applyMap(target_.vars, d->first, d->second);
+    if (const auto d = diffMap(base.funcs, now.funcs, std::equal_to<QString>()))
+        applyMap(target_.funcs, d->first, d->second);
+    if (const auto d = diffMap(base.hiddenFrames, now.hiddenFrames, std::equal_to<ConsoleText>()))
+        applyMap(target_.hiddenFrames, d->first, d->second);
+    if (const auto d = diffMap(base.entered, now.entered, std::equal_to<qint64>()))
+        applyMap(target_.entered, d->first, d->second);
+    if (now.light != base.light) target_.light = now.light;
+    const qsizetype first = blocks_.size();
+    for (auto& block : *blocks) {
+        consolestore::renumber(block.second, ids);
+        const qint64 id = ids.value(block.first, block.first);
+        const qint64 time = now.entered.value(id, -1);
+        timed_ = timed_ && time >= 0;
+        QString source;
+        for (const ConsoleSpan& span : block.second.spans)
+            if (span.blockSource) source = *span.blockSource;
+        blocks_.append({time, std::move(block.second), source});
+    }
+    // Each history entry the copy added at the time of its block (after the one before, without one).
+    qsizetype next = first;
+    qint64 time = first < blocks_.size() ? blocks_[first].time : -1;
+    for (const QString& entry : now.history.mid(consolestore::knownEntries(base.history, now.history))) {
+        for (qsizetype k = next; k < blocks_.size(); ++k)
+            if (blocks_[k].entry == entry) {
+                time = blocks_[k].time;
+                next = k + 1;
+                break;
+            }
+        history_.append({time, {}, entry});
+    }
+    paths_.append(path);
+    return true;
+}
+
+bool ConsoleStore::Kept::Batch::write() {
+    if (paths_.isEmpty()) return true;
+    const auto byTime = [](const Timed& a, const Timed& b) { return a.time < b.time; };
+    // In the order their lines were entered, when every one says when; else copy after copy.
+    if (timed_) {
+        std::stable_sort(blocks_.begin(), blocks_.end(), byTime);
+        std::stable_sort(history_.begin(), history_.end(), byTime);
+    }
+    ConsoleText insert;
+    for (const Timed& block : blocks_)
+        consolestore::appendText(insert, block.text);
+    const ConsoleTextEdit edit{target_.log.text.size(), 0, insert};
+    consoletext::apply(target_.log, edit);
+    for (const Timed& entry : history_)
+        target_.history.append(entry.entry);
+    target_.history = target_.history.mid(std::max<qsizetype>(0, target_.history.size() - kMaxHistory));
+    if (auto written = store_.writeRecords(target_, edit); !written) {
+        platform::logOnce(QStringLiteral("console-journal"),
+                          QStringLiteral("Tovrika console: cannot save: %1").arg(written.error().message));
+        restart();
+        return false;
+    }
+    store_.stored_ = std::move(target_);
+    ++store_.storedVersion_;
+    store_.hasState_ = true;
+    for (const QString& path : paths_)
+        QFile::remove(path);
+    platform::log(QStringLiteral("Tovrika console: made the saves of %1 kept files").arg(paths_.size()));
+    if (store_.journalBytes_ > std::max(store_.compactBytes_, store_.snapshotBytes_->load() / 2))
+        store_.startSnapshot();
+    restart();
+    return true;
+}
+
+bool ConsoleStore::Kept::makeAll(ConsoleStore& store, const QStringList& paths) {
+    if (paths.isEmpty()) return true;
+    // Kept saves that only entered blocks at the end of the state they started from (as good as
+    // all of them: a console whose lock was held only ever got lines) go on top of the folder's
+    // state together, each at the cost of its own size, and are written as one change; a
+    // general merge with the whole folder's state for each would take time growing with the
+    // number of files squared. Any other goes through that merge, in turn.
+    bool all = true;
+    Batch batch(store);
+    for (const QString& path : paths) {
+        auto states = readKept(path, 2 * store.limits_.snapshotBytes);
+        if (states && batch.add(path, std::move(states->first), std::move(states->second))) continue;
+        all = batch.write() && all;
+        if (!states) {
+            store.putAside(path);
+            all = !QFileInfo::exists(path) && all;
+        } else {
+            all = make(store, path) && all;
+        }
+        batch.restart();
+    }
+    all = batch.write() && all;
+    return all;
 }
 
 bool ConsoleStore::Kept::make(ConsoleStore& store, const QString& path) {

@@ -23,7 +23,10 @@
 // saves are also on disk, as "kept-TOKEN-N.json" (the state it started from and the state it saved
 // last), TOKEN being the store's own random name; the store holds "kept-TOKEN.lock" (flock) while
 // it lives. A copy that takes the folder's lock makes the kept saves whose writer's lock is free:
-// that writer ended (killed or closed while the lock was held), whatever its process id was.
+// that writer ended (killed or closed while the lock was held), whatever its process id was. A link
+// (or anything but a regular file) under a writer's lock name is nobody's lock: it is moved aside.
+// The saves of all the copies that ended are made together, in one change, each at the cost of its
+// own size (those that did more than enter lines at the end go through the merge one by one).
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -42,7 +45,9 @@
 //
 // snapshot: {"format": "tovrika-console-state", "version": 1, "generation": G,
 //            "document": DOCUMENT, "history": [...], "commands": [...], "aligns": [...],
-//            "light": true}
+//            "light": true, "entered": {"ID": MS}}
+//   "entered" (when any) gives the time each block's line was entered, in ms since the epoch: the
+//   lines two copies entered meanwhile are merged in that order. Older versions wrote none.
 //   DOCUMENT is the object of an "nml" document (ConsoleDocument.h): log, vars, funcs and
 //   hiddenFrames.
 // record:   {"seq": N, ...} with N = 1, 2, ... in each journal, and only the fields that changed
@@ -58,6 +63,7 @@
 //               {"drop": D, "at": A, "remove": R, "insert": [string]}  the first D entries
 //               dropped, then the entries [A, A + R) replaced
 //   "light":    Boolean
+//   "entered":  {"set": {"ID": MS}, "unset": [ID]}
 #include "calculator/console/ConsoleDocument.h"
 #include "calculator/console/ConsoleStoreChanges.h"
 #include "calculator/console/ConsoleText.h"

@@ -441,19 +441,100 @@ ConsoleText putEntriesInOrder(const ConsoleText& text, const QList<EntryRun>& ru
     return out;
 }
 
+// A stretch of blocks entered at the end of the document, piece by piece, each with the time its
+// line was entered; lines of text between blocks go with the block before them.
+struct TimedPiece {
+    ConsoleText text;
+    qint64 time = 0;
+};
+
+std::optional<QList<TimedPiece>> timedPieces(const ConsoleText& text, const QMap<qint64, qint64>& entered) {
+    QList<TimedPiece> out;
+    QList<qsizetype> untimed; // text before the first block
+    for (const Piece& p : pieces(text)) {
+        const ConsoleText piece = consoletext::slice(text, p.start, p.end - p.start);
+        std::optional<qint64> id;
+        for (const ConsoleSpan& span : piece.spans) {
+            if (span.logIndex) return std::nullopt; // log entries keep the list's order
+            if (span.blockUnit) id = span.blockUnit;
+        }
+        if (id) {
+            const auto time = entered.constFind(*id);
+            if (time == entered.constEnd()) return std::nullopt;
+            for (qsizetype k : untimed)
+                out[k].time = *time;
+            untimed.clear();
+            out.append({piece, *time});
+        } else {
+            if (out.isEmpty() || !untimed.isEmpty()) untimed.append(out.size());
+            out.append({piece, out.isEmpty() ? 0 : out.last().time});
+        }
+    }
+    if (!untimed.isEmpty()) return std::nullopt;
+    return out;
+}
+
+// The two sides' stretches in the order their lines were entered; each side keeps its own order,
+// and of two lines entered at one moment theirs (saved first) goes first.
+ConsoleText byTime(const QList<TimedPiece>& theirs, const QList<TimedPiece>& mine) {
+    ConsoleText out;
+    qsizetype t = 0, m = 0;
+    while (t < theirs.size() || m < mine.size()) {
+        const bool takeTheirs = m >= mine.size() || (t < theirs.size() && theirs[t].time <= mine[m].time);
+        const ConsoleText& piece = takeTheirs ? theirs[t++].text : mine[m++].text;
+        endLine(out);
+        append(out, piece);
+    }
+    return out;
+}
+
+// The times of the history entries a side added, from the blocks it added with the same lines, in
+// order; nothing when an entry has no such block.
+std::optional<QList<qint64>> historyTimes(const QStringList& added, const QList<TimedPiece>& blocks) {
+    QList<qint64> out;
+    qsizetype next = 0;
+    for (const QString& entry : added) {
+        while (next < blocks.size() &&
+               !std::any_of(blocks[next].text.spans.begin(), blocks[next].text.spans.end(),
+                            [&entry](const ConsoleSpan& s) { return s.blockSource == entry; }))
+            ++next;
+        if (next >= blocks.size()) return std::nullopt;
+        out.append(blocks[next++].time);
+    }
+    return out;
+}
+
 // The history grows at its end and loses its oldest entries past its length: what mine entered
 // is what follows the longest end of base that mine starts with.
+// With the blocks both sides entered at the end, each with its time, the entries both added go in
+// the order they were entered.
+struct EnteredBlocks {
+    QList<TimedPiece> theirs;
+    QList<TimedPiece> mine;
+};
+
 QStringList mergeHistory(const QStringList& base, const QStringList& theirs, const QStringList& mine,
-                         qsizetype kept) {
+                         qsizetype kept, const std::optional<EnteredBlocks>& entered) {
     if (mine == base) return theirs;
     if (theirs == base) return mine;
-    qsizetype known = 0;
-    for (qsizetype k = std::min(base.size(), mine.size()); k > 0; --k)
-        if (std::equal(mine.begin(), mine.begin() + k, base.end() - k)) {
-            known = k;
-            break;
+    const QStringList added = mine.mid(knownEntries(base, mine));
+    QStringList out = theirs + added;
+    if (entered) {
+        // Theirs' own entries follow the end of base it found, as mine's do.
+        const qsizetype theirsKnown = knownEntries(base, theirs);
+        const QStringList theirsAdded = theirs.mid(theirsKnown);
+        const auto theirTimes = historyTimes(theirsAdded, entered->theirs);
+        const auto myTimes = historyTimes(added, entered->mine);
+        if (theirTimes && myTimes) {
+            out = theirs.mid(0, theirsKnown);
+            qsizetype t = 0, m = 0;
+            while (t < theirsAdded.size() || m < added.size()) {
+                const bool takeTheirs =
+                    m >= added.size() || (t < theirsAdded.size() && (*theirTimes)[t] <= (*myTimes)[m]);
+                out.append(takeTheirs ? theirsAdded[t++] : added[m++]);
+            }
         }
-    const QStringList out = theirs + mine.mid(known);
+    }
     return out.mid(std::max<qsizetype>(0, out.size() - kept));
 }
 
@@ -522,6 +603,34 @@ bool sameNumber(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+qsizetype knownEntries(const QStringList& base, const QStringList& side) {
+    for (qsizetype k = std::min(base.size(), side.size()); k > 0; --k)
+        if (std::equal(side.begin(), side.begin() + k, base.end() - k)) return k;
+    return 0;
+}
+
+void appendText(ConsoleText& to, const ConsoleText& piece) {
+    append(to, piece);
+}
+
+std::optional<QList<std::pair<qint64, ConsoleText>>> wholeBlocks(const ConsoleText& text) {
+    QList<std::pair<qint64, ConsoleText>> out;
+    QSet<qint64> seen;
+    for (const Piece& p : pieces(text)) {
+        if (!p.name.startsWith(QLatin1String("block "))) return std::nullopt;
+        ConsoleText piece = consoletext::slice(text, p.start, p.end - p.start);
+        std::optional<qint64> id;
+        for (const ConsoleSpan& span : piece.spans) {
+            if (span.logIndex) return std::nullopt;
+            if (span.blockUnit) id = span.blockUnit;
+        }
+        if (!id || seen.contains(*id)) return std::nullopt;
+        seen.insert(*id);
+        out.append({*id, std::move(piece)});
+    }
+    return out;
+}
+
 QSet<qint64> blockIds(const ConsoleState& state) {
     QSet<qint64> out;
     auto add = [&out](const ConsoleText& text) {
@@ -546,6 +655,10 @@ void renumber(ConsoleText& text, const QMap<qint64, qint64>& ids) {
 void renumber(ConsoleState& state, const QMap<qint64, qint64>& ids) {
     if (ids.isEmpty()) return;
     renumber(state.log, ids);
+    QMap<qint64, qint64> entered;
+    for (auto it = state.entered.begin(); it != state.entered.end(); ++it)
+        entered.insert(ids.value(it.key(), it.key()), it.value());
+    state.entered = std::move(entered);
     QMap<qint64, ConsoleText> frames;
     for (auto it = state.hiddenFrames.begin(); it != state.hiddenFrames.end(); ++it) {
         ConsoleText frame = it.value();
@@ -598,8 +711,22 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
     out.log = theirs.log;
     edit = mineEdit;
     const EntryMerge entries = mergeEntries(base.commands, theirs.commands, mine.commands);
-    if (edit)
-        if (const auto their = consoletext::diff(base.log, theirs.log)) {
+    const std::optional<ConsoleTextEdit> their = consoletext::diff(base.log, theirs.log);
+    // Both sides entered lines at the end of base: they go in the order they were entered.
+    std::optional<EnteredBlocks> entered;
+    const qsizetype baseEnd = base.log.text.size();
+    if (edit && their && edit->remove == 0 && edit->at == baseEnd && their->remove == 0 &&
+        their->at == baseEnd) {
+        auto theirPieces = timedPieces(their->insert, theirs.entered);
+        auto myPieces = timedPieces(edit->insert, mine.entered);
+        if (theirPieces && myPieces) {
+            entered = EnteredBlocks{std::move(*theirPieces), std::move(*myPieces)};
+            edit =
+                ConsoleTextEdit{baseEnd, their->insert.text.size(), byTime(entered->theirs, entered->mine)};
+        }
+    }
+    if (edit && !entered)
+        if (their) {
             // A change inside a block that theirs has as it was goes into that block (block ids
             // are unique), even where theirs changed the stretch around it.
             if (const auto into = inSameBlock(base.log, theirs.log, edit->at, edit->remove)) {
@@ -637,7 +764,8 @@ ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const C
     out.funcs = mergeMap(base.funcs, theirs.funcs, mine.funcs, std::equal_to<QString>());
     out.hiddenFrames =
         mergeMap(base.hiddenFrames, theirs.hiddenFrames, mine.hiddenFrames, std::equal_to<ConsoleText>());
-    out.history = mergeHistory(base.history, theirs.history, mine.history, historyKept);
+    out.history = mergeHistory(base.history, theirs.history, mine.history, historyKept, entered);
+    out.entered = mergeMap(base.entered, theirs.entered, mine.entered, std::equal_to<qint64>());
     out.commands = entries.list;
     out.aligns = mergeAligns(base, theirs, mine, entries);
     out.light = mine.light != base.light ? mine.light : theirs.light;

@@ -24,6 +24,9 @@ struct ConsoleState {
     QStringList commands;
     QStringList aligns;
     bool light = true;
+    // When the line of each block was entered, in milliseconds since the epoch, by block id: the
+    // lines two copies entered meanwhile are merged in that order.
+    QMap<qint64, qint64> entered;
 
     bool operator==(const ConsoleState&) const = default;
 };
@@ -100,6 +103,15 @@ QMap<qint64, qint64> savedIds(QMap<qint64, qint64>& chosen, const ConsoleState& 
 // new pieces before the next piece both show, as the side that changed it shows it, and the
 // entries in the list's order. Both states number their blocks alike (savedIds, renumber). `edit`
 // is the change of theirs' document that gives the result's (the result's log is theirs').
+// The blocks of a text made of whole formula blocks only, each with the line feed after it, by id
+// and text in order; nothing when it holds anything else (a log entry, a line of no block, a block
+// in two places).
+std::optional<QList<std::pair<qint64, ConsoleText>>> wholeBlocks(const ConsoleText& text);
+// `piece` put at the end of `to`, in time linear in the piece.
+void appendText(ConsoleText& to, const ConsoleText& piece);
+// How many of the side's first history entries are base's last ones: what it found before it added.
+qsizetype knownEntries(const QStringList& base, const QStringList& side);
+
 ConsoleState merge(const ConsoleState& base, const ConsoleState& theirs, const ConsoleState& mine,
                    const std::optional<ConsoleTextEdit>& mineEdit, std::optional<ConsoleTextEdit>& edit,
                    qsizetype historyKept);

@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
@@ -171,12 +172,32 @@ void ConsoleWorkspace::addWelcomeIfEmpty() {
 }
 
 QString ConsoleWorkspace::notice() const {
-    if (const auto folder = session.unusableStoreFolder())
-        return QCoreApplication::translate(
-                   "ConsolePanel", "The saved console's folder %1 cannot be used. What you enter is kept "
-                                   "in the preferences and added to the saved console once the folder "
-                                   "can be used")
-            .arg(*folder);
+    if (const auto folder = session.unusableStoreFolder()) {
+        QString text =
+            QCoreApplication::translate(
+                "ConsolePanel", "The saved console's folder %1 cannot be used. What you enter is kept "
+                                "in the preferences and added to the saved console once the folder "
+                                "can be used")
+                .arg(*folder);
+        if (session.nothingKept())
+            return QCoreApplication::translate("ConsolePanel",
+                                               "The saved console's folder %1 cannot be used, and the "
+                                               "preferences cannot take what you entered: it is not kept "
+                                               "after this window closes")
+                .arg(*folder);
+        if (const QStringList& lost = session.notKept(); !lost.isEmpty()) {
+            QStringList shown;
+            for (const QString& line : lost.mid(0, 3))
+                shown.append(line.size() > 40 ? line.left(39) + QStringLiteral("…") : line);
+            text += QStringLiteral(". ") +
+                    QCoreApplication::translate("ConsolePanel",
+                                                "Too large for the preferences and not kept after this "
+                                                "window closes: %1")
+                        .arg(shown.join(QStringLiteral(", ")) +
+                             (lost.size() > 3 ? QStringLiteral(", …") : QString()));
+        }
+        return text;
+    }
     if (const ConsoleStore* store = session.store())
         // A lock this process holds is its own snapshot writer's, let go in a moment.
         if (const auto problem = store->lockProblem();
@@ -192,8 +213,18 @@ bool ConsoleWorkspace::hideFormulas() const {
 
 // ---------------------------------------------------------------- formula blocks
 
+bool ConsoleWorkspace::refusedAsTooLong(const QString& line) {
+    if (line.size() <= fb::kMaxCommandChars) return false;
+    appendConsole(fb::commandHead(line) + QStringLiteral("\n") + fb::commandTooLongText(line.size()) +
+                      QStringLiteral("\n"),
+                  look.red());
+    return true;
+}
+
 bool ConsoleWorkspace::consoleSubmit(const QString& line) {
     if (ScriptEvaluator::trimHorizontal(line).isEmpty()) return false;
+    // Refused, and kept nowhere: not in the history, the document or the saved console.
+    if (refusedAsTooLong(line)) return true;
     if (session.consoleHistory.isEmpty() || session.consoleHistory.last() != line)
         session.consoleHistory.append(line);
     session.consoleHistoryIdx = session.consoleHistory.size();
@@ -227,6 +258,7 @@ std::optional<Range> ConsoleWorkspace::blockRange(qint64 id) const {
 void ConsoleWorkspace::insertFormulaBlock(const QString& command, std::optional<int> position) {
     const qint64 id = std::max(blockCounter(), session.blockCounter) + 1;
     blockCounter() = session.blockCounter = id;
+    session.blockTimes.insert(id, QDateTime::currentMSecsSinceEpoch());
     const Qt::Alignment align = alignmentAtCaret();
     const fb::Block block = fb::makeBlock(command, id, align, session.consoleEvaluator, look, plots_);
     QTextCursor cursor(&document);
@@ -606,6 +638,12 @@ QList<LogPiece> commandPieces(ScriptEvaluator& evaluator, const ConsolePlotImage
                               const ConsoleLook& look, bool hidden, const QString& entry, qsizetype index,
                               Qt::Alignment align, const QTextBlockFormat& S) {
     QList<LogPiece> pieces;
+    if (entry.size() > fb::kMaxCommandChars) {
+        pieces.append(LogPiece{{}, fb::commandHead(entry), monoFormat(look.teal()), S, true, {}});
+        pieces.append(
+            LogPiece{{}, fb::commandTooLongText(entry.size()), monoFormat(look.red()), {}, false, {}});
+        return pieces;
+    }
     const ScriptResult answer = evaluator.interpret(entry);
     const QString result = resultText(answer);
     const bool error = answer.failed();
@@ -737,6 +775,7 @@ void ConsoleWorkspace::shiftLogIndexes(qsizetype from, qint64 delta) {
 }
 
 void ConsoleWorkspace::submitConsoleEntry(const QString& text) {
+    if (refusedAsTooLong(text)) return;
     QStringList& commands = session.consoleCommands;
     QStringList& aligns = session.consoleAligns;
     if (session.consoleEditIndex && *session.consoleEditIndex < commands.size()) {
@@ -896,6 +935,12 @@ ConsoleWorkspace::Guard ConsoleWorkspace::shouldChangeText(int start, int length
         if (line.startsWith(u'!') &&
             !touchesProtected(document, paragraph.position(), paragraph.length() - 1)) {
             const QString command = ScriptEvaluator::trimHorizontal(line.mid(1));
+            if (!command.isEmpty() && command.size() > fb::kMaxCommandChars) {
+                // The pasted line stays as the text it is; only the message follows it.
+                caret = std::min(total, paragraph.position() + paragraph.length());
+                refusedAsTooLong(command);
+                return Guard::TookOver;
+            }
             if (!command.isEmpty()) {
                 const int at = paragraph.position();
                 QTextCursor cursor(&document);

@@ -89,6 +89,8 @@ public:
     // The LaTeX text of entry i; a red line in the document when it has none.
     std::optional<QString> showLatex(qsizetype index);
     void appendConsole(const QString& text, const QColor& color);
+    // A line longer than the console runs: told in the document, and nothing else done.
+    bool refusedAsTooLong(const QString& line);
     void consoleClearContext();
     void consoleClearProject();
     Qt::Alignment consoleAlignment(qsizetype index) const;

@@ -1,6 +1,7 @@
 #include "calculator/console/FormulaBlocks.h"
 #include "calculator/typeset/MathRenderer.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -347,12 +348,30 @@ bool appendFormulaLine(Block& block, const LatexWriter::NodePtr& tree, const Con
     return true;
 }
 
+QString commandTooLongText(qsizetype chars) {
+    return QStringLiteral("⚠︎ ") + QCoreApplication::translate("ConsolePanel",
+                                                                   "The line has %1 characters; the console "
+                                                                   "runs lines of at most %2. It was not run")
+                                           .arg(chars)
+                                           .arg(kMaxCommandChars);
+}
+
+QString commandHead(const QString& command) {
+    return command.size() > 80 ? command.left(79) + QStringLiteral("…") : command;
+}
+
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
                 const ConsoleLook& look, const ConsolePlotImages& plots) {
     Block block;
     block.id = id;
     block.source = command;
     block.align = align;
+    if (command.size() > kMaxCommandChars) {
+        block.lines.append(Line{{}, {}, commandHead(command), look.label(), false, std::nullopt, 12, {}, {}});
+        block.lines.append(
+            Line{{}, {}, commandTooLongText(command.size()), look.red(), false, std::nullopt, 0, {}, {}});
+        return block;
+    }
     const ScriptResult answer = evaluator.interpret(command);
     const QString result = resultText(answer);
     const bool error = answer.failed();

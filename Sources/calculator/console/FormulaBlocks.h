@@ -114,7 +114,16 @@ struct Block {
     QList<Line> lines;
 };
 
-// Runs the command and builds its lines.
+// The longest command the console runs: a longer one (a paste or a script may bring megabytes)
+// would take the interpreter and the typesetter more memory than any machine has, and a formula
+// deeper than a few thousand levels ("1+1+…") overflows the typesetter's stack.
+inline constexpr qsizetype kMaxCommandChars = 4096;
+// The red line that refuses a longer command.
+QString commandTooLongText(qsizetype chars);
+// Its first characters, for showing it.
+QString commandHead(const QString& command);
+
+// Runs the command and builds its lines; a command longer than kMaxCommandChars is not run.
 Block makeBlock(const QString& command, qint64 id, Qt::Alignment align, ScriptEvaluator& evaluator,
                 const ConsoleLook& look, const ConsolePlotImages& plots = ConsolePlotImages::none());
 // Writes the block at the cursor; without the final line feed when finalLineFeed is false (the

@@ -2,6 +2,8 @@
 // series tests, Taylor coefficients, ordinary differential equations and nonlinear systems.
 #include "calculator/engine/BuiltinTable.h"
 #include "calculator/engine/NewtonSolver.h"
+#include "calculator/expression/ExpressionCharacters.h"
+#include "calculator/expression/FunctionTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,9 +275,73 @@ BuiltinAnswer arcLength(const BuiltinCall& c) {
     return c.ctx.answer(builtinText("arc length = ") + fmt(length), length);
 }
 
+// The names an expression uses as values (not as calls), with where each stands.
+struct ValueName {
+    QString word;
+    qsizetype from = 0; // characters of the ExpressionCharacters
+    qsizetype to = 0;
+};
+
+QList<ValueName> valueNames(const ExpressionCharacters& chars, const ScriptFunctions& functions) {
+    QList<ValueName> out;
+    qsizetype k = 0;
+    while (k < chars.size()) {
+        if (!chars.isLetter(k) && !chars.is(k, '_')) {
+            ++k;
+            continue;
+        }
+        const qsizetype start = k;
+        while (chars.isLetter(k) || chars.isNumeric(k) || chars.is(k, '_'))
+            ++k;
+        const QString word = chars.mid(start, k);
+        // "n(n+1)" is a product; a name before "(" is a call only when it names a function.
+        if (chars.is(k, '(') && (isFunctionName(word) || functions.contains(word))) continue;
+        out.append({word, start, k});
+    }
+    return out;
+}
+
+// The term of seriessum and partial as a function of its index. The index is n, as the usage, the
+// typeset sum and the help say; an x in such a term is the user's x. A term without n is read in x,
+// as it always was (saved consoles hold such lines), and so is one in x whose n is a variable the
+// user set: n is a parameter of that series.
+std::optional<RealFunction> seriesTerm(const BuiltinCall& c) {
+    const QString text = c.arg(0);
+    const ExpressionCharacters chars(text);
+    const QList<ValueName> names = valueNames(chars, c.ctx.functions());
+    const auto isX = [](const ValueName& v) {
+        return v.word.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0;
+    };
+    const bool inN =
+        std::any_of(names.begin(), names.end(), [](const ValueName& v) { return v.word == u"n"; });
+    const bool inX = std::any_of(names.begin(), names.end(), isX);
+    if (!inN || (inX && c.ctx.vars().contains(QStringLiteral("n")))) return functionArg(c);
+    const auto userX = c.ctx.vars().constFind(QStringLiteral("x"));
+    if (inX && userX == c.ctx.vars().constEnd()) return std::nullopt;
+    QString inIndex;
+    qsizetype done = 0;
+    for (const ValueName& v : names) {
+        if (v.word != u"n" && !isX(v)) continue;
+        inIndex += chars.view(done, v.from);
+        inIndex += v.word == u"n" ? QStringLiteral("x") : u'(' + QString::number(*userX, 'g', 17) + u')';
+        done = v.to;
+    }
+    inIndex += chars.view(done, chars.size());
+    const auto compiled = c.ctx.compileArg(inIndex);
+    if (!compiled) return std::nullopt;
+    return RealFunction(*compiled);
+}
+
 // sum, prod, seriessum, partial: the terms at the whole numbers of a range.
 BuiltinAnswer wholeRangeTerms(const BuiltinCall& c) {
-    const auto on = functionOnRange(c);
+    const bool series = c.name == QLatin1String("seriessum") || c.name == QLatin1String("partial");
+    std::optional<FunctionOnRange> on;
+    if (!series) {
+        on = functionOnRange(c);
+    } else if (const auto term = seriesTerm(c)) {
+        const auto a = c.ctx.scalar(c.arg(1)), b = c.ctx.scalar(c.arg(2));
+        if (a && b) on = FunctionOnRange{*term, *a, *b};
+    }
     if (!on) return c.fail();
     const auto checked = wholeRange(c.name, on->a, on->b);
     if (const auto* refused = std::get_if<BuiltinAnswer>(&checked)) return *refused;

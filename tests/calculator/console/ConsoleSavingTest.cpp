@@ -4,6 +4,7 @@
 #include "calculator/console/ConsoleFormatting.h"
 #include "calculator/console/ConsoleWorkspace.h"
 #include "calculator/console/LockHolder.h"
+#include "platform/PropertyList.h"
 #include "platform/linux/FileDefaults.h"
 #include "platform/sim/SimDefaults.h"
 
@@ -1148,4 +1149,116 @@ TEST(ConsoleFolder, LinesOfASessionThatCouldNotUseTheFolderGoIntoItAtTheNextStar
         lines << QStringLiteral("e%1 = %1").arg(start);
         ASSERT_TRUE(ws->consoleSubmit(lines.last()));
     }
+}
+
+namespace {
+
+// Plots drawn as noise: an image that does not compress, some megabytes as PNG.
+ConsolePlotImages noisePlots(int side) {
+    ConsolePlotImages plots;
+    plots.plotImage = [side](const CompiledFunction&, const QString&, const ConsoleLook&) {
+        QImage image(side, side, QImage::Format_RGB32);
+        std::mt19937 random(7);
+        for (int y = 0; y < side; ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x)
+                line[x] = 0xff000000u | (random() & 0xffffffu);
+        }
+        return image;
+    };
+    return plots;
+}
+
+} // namespace
+
+// A session that cannot use the console's folder keeps what it enters in the preferences, whose
+// file holds at most 32 MiB. Two plots too large for it are left out and named beside the
+// document; the other lines are kept and go into the folder at the next start. Before, the
+// preferences refused the whole of it and nothing was kept, while the notice said all was.
+TEST(ConsoleFolder, WhatDoesNotFitInThePreferencesIsLeftOutAndNamedTheRestKept) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    platform::linux_backend::FileDefaults defaults(dir.filePath("prefs"), "com.kolbar.tovrika");
+    writeFile(folder, "not a folder");
+    const QStringList lines{"a = 1", "plot(x)", "b = 2", "plot(x^2)", "c = 3"};
+    {
+        auto store = std::make_shared<ConsoleStore>(folder);
+        ScriptEvaluator evaluator;
+        ConsoleWorkspace ws(defaults, evaluator, noisePlots(1800), store);
+        ws.restoreOnce();
+        for (const QString& line : lines)
+            ASSERT_TRUE(ws.consoleSubmit(line));
+        EXPECT_EQ(blockSources(ws.document), lines) << "the window shows every line meanwhile";
+        const QString notice = ws.notice();
+        EXPECT_TRUE(notice.contains("cannot be used")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains("not kept after this window closes: plot(x), plot(x^2)"))
+            << notice.toStdString();
+        EXPECT_FALSE(notice.contains("a = 1") || notice.contains("c = 3")) << notice.toStdString();
+    }
+    const QFileInfo prefs(defaults.fileFor("com.kolbar.tovrika"));
+    EXPECT_LE(prefs.size(), platform::PropertyList::maxBytes);
+    ASSERT_TRUE(QFile::remove(folder));
+    platform::linux_backend::FileDefaults next(dir.filePath("prefs"), "com.kolbar.tovrika");
+    auto store = std::make_shared<ConsoleStore>(folder);
+    ScriptEvaluator evaluator;
+    ConsoleWorkspace ws(next, evaluator, ConsolePlotImages::none(), store);
+    ws.restoreOnce();
+    EXPECT_EQ(blockSources(ws.document), (QStringList{"a = 1", "b = 2", "c = 3"}));
+    EXPECT_EQ(evaluator.vars.value("c"), 3);
+    EXPECT_EQ(ws.notice(), QString());
+}
+
+// A line longer than the console runs (a paste or a script may bring megabytes) is refused with a
+// message, from the input line, as a log entry and as a "!" line of the document: it is not run,
+// typeset, kept in the history or saved. One character less is run.
+TEST(ConsoleLine, ALineLongerThanTheConsoleRunsIsRefusedWithAMessage) {
+    QTemporaryDir dir;
+    SimDefaults defaults;
+    std::shared_ptr<ConsoleStore> store;
+    ScriptEvaluator evaluator;
+    auto ws = startConsole(dir.filePath("console"), defaults, store, evaluator);
+    // "1+1+…+1": a sum the interpreter would add up.
+    auto sum = [](qsizetype chars) {
+        QString line = QStringLiteral("1");
+        line.reserve(chars);
+        while (line.size() + 2 <= chars)
+            line += QStringLiteral("+1");
+        return line;
+    };
+    const QString terms = sum(formulablock::kMaxCommandChars - 4);
+    const QString fits = (QStringLiteral("s = ") + terms).leftJustified(formulablock::kMaxCommandChars);
+    ASSERT_EQ(fits.size(), formulablock::kMaxCommandChars);
+    const QString tooLong = fits + QStringLiteral("+1");
+    ASSERT_TRUE(ws->consoleSubmit(fits));
+    EXPECT_EQ(evaluator.vars.value("s"), (terms.size() + 1) / 2);
+
+    const qsizetype history = ws->session.consoleHistory.size();
+    const QString before = ws->document.toPlainText();
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(ws->consoleSubmit(QStringLiteral("t = ") + tooLong.mid(4)));
+    ws->submitConsoleEntry(QStringLiteral("u = ") + tooLong.mid(4));
+    EXPECT_LT(took.elapsed(), 10000);
+    const QString after = ws->document.toPlainText().mid(before.size());
+    EXPECT_EQ(after.count(QStringLiteral("The line has %1 characters").arg(tooLong.size())), 2)
+        << after.left(300).toStdString();
+    EXPECT_LT(after.size(), 1000) << "the line itself is shown only by its start";
+    EXPECT_FALSE(evaluator.vars.contains("t") || evaluator.vars.contains("u"));
+    EXPECT_EQ(ws->session.consoleHistory.size(), history);
+    EXPECT_TRUE(ws->session.consoleCommands.isEmpty());
+    EXPECT_EQ(blockSources(ws->document), QStringList{fits});
+
+    // Typed (or pasted) into the document as a "!" line, then Return.
+    QTextCursor end(&ws->document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!v = ") + tooLong.mid(4));
+    const int at = textLength(ws->document);
+    EXPECT_EQ(ws->shouldChangeText(at, 0, QStringLiteral("\n")), ConsoleWorkspace::Guard::TookOver);
+    EXPECT_FALSE(evaluator.vars.contains("v"));
+    EXPECT_EQ(blockSources(ws->document), QStringList{fits});
+    EXPECT_TRUE(ws->document.toPlainText().endsWith(
+        QStringLiteral("The line has %1 characters; the console runs lines of at most %2. It was not run\n")
+            .arg(tooLong.size())
+            .arg(formulablock::kMaxCommandChars)))
+        << ws->document.toPlainText().right(200).toStdString();
 }

@@ -632,6 +632,169 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     EXPECT_EQ(sources(reopened(copy()).log).last(), QStringLiteral("a4 = 4"));
 }
 
+// Two copies enter lines while a third process holds the folder's lock: q1 in the first, q2 and q3
+// in the second, then q4 in the first. Whichever copy makes its kept saves first, and whether the
+// lock frees for both at once or between their lines, the folder holds the lines in the order
+// they were entered, in the document and in the history.
+TEST_F(ConsoleStoreTest, LinesOfTwoCopiesAreMergedInTheOrderTheyWereEntered) {
+    for (const bool firstMakesFirst : {true, false}) {
+        SCOPED_TRACE(firstMakesFirst ? "the first copy makes its saves first" : "the second one does");
+        QTemporaryDir here;
+        const QString at = here.filePath("console");
+        ConsoleStore first(at), second(at);
+        first.load();
+        second.load();
+        ConsoleState a, b;
+        enterLine(a, "q0", 0);
+        a.entered.insert(1, 1000);
+        ASSERT_TRUE(save(first, a).ok());
+        second.adopt(&second);
+        b = second.saved(&second);
+        auto saveB = [&] {
+            return second.save(b, consoletext::diff(second.saved(&second).log, b.log), &second);
+        };
+        {
+            platform::FileLock other(at + "/lock");
+            ASSERT_TRUE(other.acquire(0));
+            const auto enter = [](ConsoleState& s, const char* name, int id, qint64 time) {
+                enterLine(s, name, id);
+                s.entered.insert(id + 1, time);
+            };
+            enter(a, "q1", 1, 2000);
+            EXPECT_FALSE(save(first, a).ok());
+            enter(b, "q2", 1, 3000); // the same block id as the first copy's q1
+            EXPECT_FALSE(saveB().ok());
+            enter(b, "q3", 2, 4000);
+            EXPECT_FALSE(saveB().ok());
+            enter(a, "q4", 2, 5000);
+            EXPECT_FALSE(save(first, a).ok());
+        }
+        if (firstMakesFirst) {
+            ASSERT_TRUE(save(first, a).ok());
+            ASSERT_TRUE(saveB().ok());
+        } else {
+            ASSERT_TRUE(saveB().ok());
+            ASSERT_TRUE(save(first, a).ok());
+        }
+        const QStringList order{"q0 = 0", "q1 = 1", "q2 = 1", "q3 = 2", "q4 = 2"};
+        const ConsoleState state = reopened(at);
+        EXPECT_EQ(sources(state.log).join(", ").toStdString(), order.join(", ").toStdString());
+        EXPECT_EQ(state.history.join(", ").toStdString(), order.join(", ").toStdString());
+        EXPECT_EQ(state.entered.size(), 5) << "every block keeps its time, under its saved id";
+    }
+}
+
+namespace {
+
+QString writerToken(int writer) {
+    return QStringLiteral("%1").arg(writer, 32, 16, QLatin1Char('0'));
+}
+
+// A kept file as a copy that ended left it: the state it started from and the one it saved last,
+// under its writer's token. Its lock file went with it (or is whatever `lock` makes of it).
+QString writeKeptFile(const QString& folder, int writer, const ConsoleState& base, const ConsoleState& now) {
+    const QString path = folder + QStringLiteral("/kept-%1-1.json").arg(writerToken(writer));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"base\":" + consolestore::encodeState(base) + ",\"now\":" + consolestore::encodeState(now) +
+            "}");
+    return path;
+}
+
+} // namespace
+
+// Thousands of copies that started from one state each entered a line and ended while another
+// held the folder's lock. The next start makes every kept file in time linear in their number (a
+// merge with the whole folder's state per file took 1.8 s for 500 and 13.7 s for 2,000 here, its
+// time growing with their number squared): eight times the files take about eight times as long. Every block
+// keeps an id of its own, and the lines stand in the order they were entered (here the reverse of the files'
+// order).
+TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
+    ConsoleState start;
+    enterLine(start, "a", 0);
+    start.entered.insert(1, 1000);
+    struct Made {
+        qint64 ms = 0;
+        ConsoleState state;
+        QStringList order;
+    };
+    auto make = [&](const QString& at, int files) {
+        {
+            ConsoleStore before(at);
+            before.load();
+            EXPECT_TRUE(save(before, start).ok());
+        }
+        Made made;
+        made.order << "a = 0";
+        for (int k = 0; k < files; ++k) {
+            ConsoleState now = start;
+            enterLine(now, QStringLiteral("k%1").arg(k), 1); // block 2 in every copy
+            now.entered.insert(2, 10000 - k);
+            writeKeptFile(at, k + 1, start, now);
+            made.order.insert(1, QStringLiteral("k%1 = 1").arg(k));
+        }
+        ConsoleStore store(at);
+        QElapsedTimer started;
+        started.start();
+        EXPECT_TRUE(store.load());
+        made.ms = std::max<qint64>(1, started.elapsed());
+        made.state = store.stored();
+        return made;
+    };
+    constexpr int kFew = 500, kMany = 8 * kFew;
+    const Made few = make(dir.filePath("few"), kFew);
+    const Made many = make(folder, kMany);
+    RecordProperty("few_ms", int(few.ms));
+    RecordProperty("many_ms", int(many.ms));
+    EXPECT_LT(double(many.ms) / few.ms, 24.0)
+        << kFew << " kept files took " << few.ms << " ms, " << kMany << " took " << many.ms << " ms";
+    EXPECT_LT(many.ms, 120000) << kMany << " kept files took " << many.ms << " ms";
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
+    for (const ConsoleState& state : {many.state, reopened(copy())}) {
+        EXPECT_EQ(sources(state.log), many.order);
+        EXPECT_EQ(state.history, many.order.mid(many.order.size() - ConsoleStore::kMaxHistory));
+        EXPECT_EQ(state.vars.size(), kMany + 1);
+        QSet<qint64> ids;
+        for (const ConsoleSpan& span : state.log.spans)
+            if (span.blockUnit) ids.insert(*span.blockUnit);
+        EXPECT_EQ(ids.size(), kMany + 1) << "two blocks share an id";
+        EXPECT_EQ(state.entered.size(), kMany + 1);
+    }
+}
+
+// A kept file's lock that is a link, to a file or to nothing: no copy of the program ever holds
+// such a lock, so the file is made at the next start; the link is moved aside, never followed.
+TEST_F(ConsoleStoreTest, AKeptFileWhoseLockIsALinkIsMadeAndTheLinkIsNotFollowed) {
+    const QString victim = dir.filePath("victim");
+    writeAll(victim, "untouched");
+    for (const QString& target : {victim, dir.filePath("nowhere")}) {
+        SCOPED_TRACE(target.toStdString());
+        QTemporaryDir here;
+        const QString at = here.filePath("console");
+        ConsoleState start;
+        enterLine(start, "a", 0);
+        {
+            ConsoleStore before(at);
+            before.load();
+            ASSERT_TRUE(save(before, start).ok());
+        }
+        ConsoleState now = start;
+        enterLine(now, "b", 1);
+        const QString kept = writeKeptFile(at, 5, start, now);
+        const QString lock = at + QStringLiteral("/kept-%1.lock").arg(writerToken(5));
+        ASSERT_TRUE(QFile::link(target, lock));
+        {
+            ConsoleStore store(at);
+            ASSERT_TRUE(store.load());
+            EXPECT_EQ(sources(store.stored().log), (QStringList{"a = 0", "b = 1"}));
+        }
+        EXPECT_FALSE(QFileInfo::exists(kept));
+        EXPECT_FALSE(QFileInfo(lock).isSymLink());
+        EXPECT_EQ(readAll(victim), "untouched");
+        EXPECT_TRUE(isRegular(victim));
+    }
+}
+
 // Something else under a name the store uses: a FIFO would block the start for good (no writer
 // ever comes), a folder fails every save. Each is moved aside, never opened, and the store works as
 // with the name free.

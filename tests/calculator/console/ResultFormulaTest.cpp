@@ -54,7 +54,7 @@ TEST(ResultFormula, EveryHelpExampleTypesetsItsFormula) {
         {"linsolve(2,1,5, 1,-1,1)", "call(linsolve;num(2),num(1),num(5),num(1),neg(num(1)),num(1))", false},
         {"ode(x+y, 0, 1, 1)", "bin(=,call(ode;bin(+,id(x),id(y)),num(0),num(1),num(1)),num(3.436563657))", false},
         {"arclen(x^2, 0, 1)", "bin(=,call(arclen;bin(^,id(x),num(2)),num(0),num(1)),num(1.478942839))", false},
-        {"seriessum(1/n^2, 1, 1000)", "call(seriessum;bin(/,num(1),bin(^,id(n),num(2))),num(1),num(1000))", true},
+        {"seriessum(1/n^2, 1, 1000)", "bin(=,call(seriessum;bin(/,num(1),bin(^,id(n),num(2))),num(1),num(1000)),num(1.643934567))", false},
         {"fib(20)", "bin(=,call(fib;num(20)),num(6765))", false},
         {"harmonic(100)", "bin(=,call(harmonic;num(100)),num(5.187377518))", false},
         {"geomsum(1, 0.5, 10)", "bin(=,call(geomsum;num(1),num(0.5),num(10)),num(1.998046875))", false},

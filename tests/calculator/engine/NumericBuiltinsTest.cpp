@@ -121,7 +121,7 @@ TEST(NumericMethods, Examples) {
         {"sum(x, 1e20, 1e20)", "⚠ sum(выражение, от, до)"}, // no exponent notation in scalars
         {"prod(x, 1, 5)", "Π x  k = 1…5 = 120"},
         {"prod(x, -2.5, -1)", "Π x  k = -3…-1 = -6"},
-        {"seriessum(1/n^2, 1, 10)", "⚠ seriessum(выражение от n, от, до)"},
+        {"seriessum(1/n^2, 1, 10)", "Σ 1/n^2  n = 1…10 = 1.549767731"},
         {"partial(x, 1)", "⚠ partial(выражение от n, от, до)"},
         {"seriessum(x, 1, 3)", "Σ x  n = 1…3 = 6"},
         {"pseriestest(1)", "Σ1/n^1 расходится (p = 1 ≤ 1)"},
@@ -164,6 +164,49 @@ TEST(NumericMethods, ApproximateValues) {
     const auto taylor = resultNumbers(ScriptEvaluator().run(QStringLiteral("taylor(exp(x), 0, 3)")));
     ASSERT_EQ(taylor.size(), 4u);
     EXPECT_NEAR(taylor[3], 1.0 / 6, 0.1);
+}
+
+// The series built-ins sum over n, as their usage, help and typeset form say; a term in x, as saved
+// consoles hold it, still sums over x. Each line runs after its setting lines on one interpreter.
+TEST(NumericMethods, SeriesSumOverNOrX) {
+    const struct {
+        const char* setup;
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"", "seriessum(1/n^2, 1, 1000)", "Σ 1/n^2  n = 1…1000 = 1.643934567"},
+        {"", "seriessum(1/x^2, 1, 1000)", "Σ 1/x^2  n = 1…1000 = 1.643934567"},
+        {"", "partial(1/n, 1, 10)", "Σ 1/n  n = 1…10 = 2.928968254"},
+        {"", "partial(1/x, 1, 10)", "Σ 1/x  n = 1…10 = 2.928968254"},
+        {"", "PARTIAL(1/n, 1, 10)", "Σ 1/n  n = 1…10 = 2.928968254"},
+        {"", "seriessum(2n + sqrt(n^2), 1, 3)", "Σ 2n + sqrt(n^2)  n = 1…3 = 18"},
+        {"", "seriessum(1/n^2, 1, 100000)",
+         "Σ 1/n^2  n = 1…100000 = 1.644924067  (the terms decrease — the series looks convergent)"},
+        // A variable n of the user's is not the index's value.
+        {"n = 5", "seriessum(1/n^2, 1, 10)", "Σ 1/n^2  n = 1…10 = 1.549767731"},
+        {"n = 5", "partial(n, 1, 3)", "Σ n  n = 1…3 = 6"},
+        // A term in x with the user's n keeps its old meaning: n is a parameter.
+        {"n = 2", "seriessum(1/x^n, 1, 1000)", "Σ 1/x^n  n = 1…1000 = 1.643934567"},
+        // A term in n with x: x is the user's.
+        {"x = 2", "seriessum(x^n/fact(n), 0, 20)",
+         "Σ x^n/fact(n)  n = 0…20 = 7.389056099  (the terms decrease — the series looks convergent)"},
+        {"x = 2", "partial(n*x, 1, 3)", "Σ n*x  n = 1…3 = 12"},
+        {"", "seriessum(x^n, 0, 3)", "⚠ seriessum(expression in n, from, to)"},
+        {"k = 3", "partial(k/n, 1, 2)", "Σ k/n  n = 1…2 = 4.5"},
+        {"", "seriessum(1/n^2, 1)", "⚠ seriessum(expression in n, from, to)"},
+        {"", "partial(1/m^2, 1, 10)", "⚠ partial(expression in n, from, to)"},
+        {"", "seriessum(1/n^2, 1, 2000000)", "⚠ seriessum: number of terms at most 1000001"},
+    };
+    for (const auto& c : cases) {
+        ScriptEvaluator ev;
+        if (*c.setup) ev.run(QString::fromUtf8(c.setup));
+        EXPECT_EQ(ev.run(QString::fromUtf8(c.line)), QString::fromUtf8(c.expected))
+            << c.setup << " | " << c.line;
+        if (*c.setup == 'n') {
+            EXPECT_EQ(ev.vars.value(QStringLiteral("n")), QString::fromUtf8(c.setup).mid(4).toDouble())
+                << "the user's n stays";
+        }
+    }
 }
 
 // One-sided values that disagree (a jump or a pole) have no limit; averaging them is wrong.
