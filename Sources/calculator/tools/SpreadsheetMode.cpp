@@ -191,8 +191,10 @@ static bool storageWritable(const QString& folder) {
 
 QString SpreadsheetPages::storageFor(const QString& kept) {
     if (storageWritable(kept)) return kept;
-    readOnly_ = kept;
     copy_ = std::make_unique<QTemporaryDir>();
+    // Without a copy the pages say that they keep nothing.
+    if (!copy_->isValid()) return kept;
+    readOnly_ = kept;
     QDirIterator it(kept, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -24,16 +25,26 @@ namespace {
 
 // Runs the probe on the bundle and gives its "key=value" lines; empty when it failed. With
 // `dataHome`, the pages keep their storage there instead of in the test's home.
-QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString()) {
+// With `asUser`, the probe runs as that user id (the test being root, which any folder lets write),
+// its home in `dataHome`.
+QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString(), int asUser = -1) {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (!dataHome.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        probe.setProcessEnvironment(env);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty()) env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    QString program = QStringLiteral(TOVRIKA_SPREADSHEET_PROBE);
+    args = QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args;
+    if (asUser >= 0) {
+        env.insert(QStringLiteral("HOME"), dataHome);
+        env.insert(QStringLiteral("TMPDIR"), dataHome);
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        args = QStringList{QStringLiteral("--reuid=%1").arg(asUser), QStringLiteral("--regid=%1").arg(asUser),
+                           QStringLiteral("--clear-groups"), program} +
+               args;
+        program = QStringLiteral("setpriv");
     }
-    probe.start(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE),
-                QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args);
+    probe.setProcessEnvironment(env);
+    probe.start(program, args);
     QMap<QString, QString> seen;
     if (!probe.waitForFinished(540000) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0) {
@@ -889,6 +900,50 @@ TEST(SpreadsheetPage, ADamagedDatabaseIsSaidAndWhatCanBeReadIsShown) {
             EXPECT_EQ(seen.value("startCells"), QStringLiteral("[]"));
         }
     }
+}
+
+// A spreadsheet folder that could not be written showed an empty grid, although the workbook kept
+// there was whole. The page shows that workbook from a copy for the run and says that its changes
+// are not kept.
+TEST(SpreadsheetPage, AReadOnlyFolderShowsItsWorkbookAndSaysChangesAreNotKept) {
+    // Root writes any folder: the probe runs as a user the folder's modes hold.
+    const int user = ::geteuid() == 0 ? 65534 : -1;
+    // Outside the test's own temporary folder, which only its user may enter.
+    QTemporaryDir dir(QStringLiteral("/tmp/tovrika-read-only-XXXXXX"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString book = writeFile(dir, QStringLiteral("book.csv"), "kept,1\n,=B1*2\n");
+    if (user >= 0) {
+        ASSERT_EQ(::chown(data.toLocal8Bit().constData(), uid_t(user), gid_t(user)), 0);
+    }
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadOther);
+    const QMap<QString, QString> kept =
+        probe({QStringLiteral("--restart"), QStringLiteral("--open"), book}, data, user);
+    ASSERT_FALSE(kept.isEmpty());
+    const QString folder = QFileInfo(databaseFolder(data)).path();
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (it.hasNext())
+        if (!QFileInfo(it.next()).isSymLink()) paths << it.filePath();
+    for (const QString& path : paths)
+        ASSERT_TRUE(
+            QFile::setPermissions(path, QFile::permissions(path) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                                     QFile::WriteGroup | QFile::WriteOther)))
+            << path.toStdString();
+    const QMap<QString, QString> seen = probe({QStringLiteral("--restart")}, data, user);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("startCells"), kept.value("shownCells"));
+    EXPECT_EQ(
+        seen.value("startStatus"),
+        QStringLiteral("The spreadsheet's folder %1 cannot be written: this is the workbook kept there, but "
+                       "changes are not kept for the next start; save it to a file to keep it")
+            .arg(folder));
+    // Let the temporary folder go.
+    for (const QString& path : paths)
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
 }
 
 // A column's title is not part of a workbook: nothing saves or keeps it, so the menu of a column

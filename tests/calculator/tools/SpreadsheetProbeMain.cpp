@@ -750,8 +750,8 @@ int loading(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
         done = true;
         loaded.quit();
     });
-    // Nothing has loaded before the events are handled.
-    say("loadingShown", notice->isVisible() ? QStringLiteral("yes") : QStringLiteral("no"));
+    // Nothing has loaded before the events are handled; the layout shows the notice with them.
+    say("loadingShown", notice->isHidden() ? QStringLiteral("no") : QStringLiteral("yes"));
     say("loadingText", text->text());
     spin(300); // the window's first frames
     if (!shots.isEmpty() && !done)
