@@ -15,7 +15,10 @@
           tooManyBytes: 'This file has %1 MB; the spreadsheet opens files of at most %2 MB',
           setAside: 'The last workbook stopped the page, so it was set aside and the page starts empty',
           saveAside: 'Save set-aside copy…',
-          notKept: 'The workbook could not be kept for the next start (%1); save it to a file to keep it' },
+          notKept: 'The workbook could not be kept for the next start (%1); save it to a file to keep it',
+          damaged: 'The kept workbook was damaged and could not be read (%1)',
+          damagedCopy: 'The kept workbook was damaged (%1); this is its last copy that could still be read',
+          readOnly: 'The spreadsheet\'s folder %1 cannot be written: this is the workbook kept there, but changes are not kept for the next start; save it to a file to keep it' },
     ru: { open: 'Открыть…', saveXlsx: 'Сохранить .xlsx', saveCsv: 'Сохранить .csv', addRow: '+ Строка',
           addColumn: '+ Столбец', clearAll: 'Очистить', opened: 'Открыт файл %1',
           unreadable: 'Этот файл не удалось прочитать как книгу', noBridge: 'Открывать и сохранять файлы можно только в калькуляторе',
@@ -27,7 +30,10 @@
           tooManyBytes: 'Этот файл занимает %1 МБ; таблица открывает файлы не больше %2 МБ',
           setAside: 'Последняя книга остановила страницу, поэтому она отложена, а страница открыта пустой',
           saveAside: 'Сохранить отложенную копию…',
-          notKept: 'Книгу не удалось сохранить до следующего запуска (%1); сохраните её в файл, чтобы не потерять' }
+          notKept: 'Книгу не удалось сохранить до следующего запуска (%1); сохраните её в файл, чтобы не потерять',
+          damaged: 'Сохранённая книга повреждена, прочитать её не удалось (%1)',
+          damagedCopy: 'Сохранённая книга повреждена (%1); показана её последняя копия, которую удалось прочитать',
+          readOnly: 'В папку таблицы %1 нельзя записывать: показана сохранённая там книга, но изменения не сохранятся до следующего запуска; сохраните её в файл, чтобы не потерять' }
   };
   // The workbook and the copy set aside are kept in the page's database, which holds what the disk
   // does: the page's local storage holds about 5 M characters, less than the text of a workbook the
@@ -97,11 +103,36 @@
 
   // ---------------------------------------------------------------- keeping
 
+  // A copy of the kept workbook beside the database, in local storage, while it is small enough
+  // for it: the database's files may be damaged, and the browser engine then replaces the database
+  // with an empty one. The copy is either the kept workbook or absent, never an older one.
+  var COPY = 'tovrika.spreadsheet.copy', COPY_MAX = 1000000;
+  function keepCopy(text, name) {
+    try {
+      if (text.length > COPY_MAX) localStorage.removeItem(COPY);
+      else localStorage.setItem(COPY, JSON.stringify({ id: name, text: text }));
+    } catch (e) {
+      try { localStorage.removeItem(COPY); } catch (e2) {}
+    }
+  }
+  function copyKept() {
+    try {
+      var copy = JSON.parse(localStorage.getItem(COPY));
+      if (copy && typeof copy.text === 'string' && cellsOf(copy.text)) return copy;
+    } catch (e) {}
+    return null;
+  }
+
+  // Why the engine replaced the database with an empty one as the page opened it, or null.
+  var damage = null;
   var database = null;
   function openDatabase() {
     if (!database) database = new Promise(function (resolve, reject) {
       var request = indexedDB.open(DATABASE, 1);
-      request.onupgradeneeded = function () { request.result.createObjectStore(SHELF); };
+      request.onupgradeneeded = function (event) {
+        if (event.dataLoss && event.dataLoss !== 'none') damage = event.dataLossMessage || event.dataLoss;
+        request.result.createObjectStore(SHELF);
+      };
       request.onsuccess = function () { resolve(request.result); };
       request.onerror = function () { reject(request.error); };
     });
@@ -176,6 +207,7 @@
   // holds nothing of the user's that could replace the kept workbook.
   var keeping = Promise.resolve(), keepDue = false, quiet = 1, ending = false;
   function keep(text, name) {
+    keepCopy(text, name);
     var entries = {};
     entries[CELLS] = { id: name, text: text };
     var written = writeKept(entries).then(function () { return null; }, notKept);
@@ -342,6 +374,18 @@
     try { localStorage.removeItem(MARK); } catch (e) {}
   });
 
+  // The grid's order of a column, given its shown texts: numbers by their value, then text in its
+  // own order, empty cells last either way. The grid's own compares the texts, so 2 came after 11.
+  function ordering(descending) {
+    function rank(text) { return text === '' ? 2 : numeric(text) ? 0 : 1; }
+    return function (a, b) {
+      var x = a[1], y = b[1], ranks = rank(x) - rank(y);
+      if (ranks || x === '') return ranks;
+      var order = rank(x) === 0 ? Number(x) - Number(y) : x < y ? -1 : x > y ? 1 : 0;
+      return descending ? -order : order;
+    };
+  }
+
   // The grid starts empty: its own formula engine hands cell text to the script engine, so ours
   // replaces it before any cell with a formula is shown.
   // Every change of the cells or of the grid's shape is kept: an edit, a paste, a row or column
@@ -354,11 +398,25 @@
     allowExport: false,
     allowRenameColumn: false,
     // Its entry only tells the grid's own version.
-    about: false
+    about: false,
+    sorting: ordering
   };
   ['onafterchanges', 'oninsertrow', 'ondeleterow', 'oninsertcolumn', 'ondeletecolumn', 'onmoverow',
    'onmovecolumn', 'onsort', 'onundo', 'onredo'].forEach(function (name) { options[name] = save; });
   var table = jspreadsheet(document.getElementById('grid'), options);
+  // Undo, redo and select all go to the grid whatever its own keys make of them: it types a "Z"
+  // for Ctrl+Shift+Z. While a cell is edited, they are its field's.
+  document.addEventListener('keydown', function (e) {
+    if (!(e.ctrlKey || e.metaKey) || e.altKey || table.edition) return;
+    var key = e.code ? e.code.replace(/^Key/, '') : String.fromCharCode(e.keyCode), command = null;
+    if (key === 'Z') command = e.shiftKey ? 'redo' : 'undo';
+    else if (key === 'Y' && !e.shiftKey) command = 'redo';
+    else if (key === 'A' && !e.shiftKey) command = 'selectAll';
+    if (!command) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    api.spreadsheetCommand(command);
+  }, true);
   // The grid's menu fails when nothing is selected yet: a first right click selects what is under
   // the pointer first, a cell, or the column or row of a title.
   document.addEventListener('contextmenu', function (e) {
@@ -568,7 +626,23 @@
     spreadsheetOpen: function () { post({ action: 'open' }); },
     spreadsheetData: function () { return trimmed(rawData()); },
     spreadsheetValue: function (x, y) { return String(table.getValueFromCoords(x, y, true)); },
-    spreadsheetSetCell: function (x, y, value) { table.setValueFromCoords(x, y, String(value)); }
+    spreadsheetSetCell: function (x, y, value) { table.setValueFromCoords(x, y, String(value)); },
+    // The window's Edit menu and its keys: undo, redo, cut, copy, paste and select all act on the
+    // grid, as its own keys do; the application holds the clipboard. While a cell is edited its
+    // field takes them instead, and the answer says so.
+    spreadsheetCommand: function (name, text) {
+      if (table.edition) return { field: true };
+      if (name === 'undo') table.undo();
+      else if (name === 'redo') table.redo();
+      else if (name === 'selectAll') table.selectAll();
+      else if (!table.selectedCell) return {};
+      else if (name === 'copy' || name === 'cut') {
+        var copied = table.copy(true, undefined, true);
+        if (name === 'cut') table.setValue(table.highlighted, '');
+        return { copied: copied };
+      } else if (name === 'paste' && text) table.paste(table.selectedCell[0], table.selectedCell[1], String(text));
+      return {};
+    }
   };
 
   // ---------------------------------------------------------------- toolbar
@@ -599,10 +673,24 @@
   };
   Object.keys(actions).forEach(function (id) { document.getElementById(id).textContent = T[id]; });
 
+  // What is kept, said and shown when the database was damaged: the copy beside it when there is
+  // one, which goes back into the new database.
+  function recovered(kept) {
+    if (damage === null || kept.cells !== null) return kept;
+    var reason = String(damage).replace(/\.$/, ''), copy = copyKept();
+    if (!copy) return Object.assign({}, kept, { failed: T.damaged.replace('%1', reason) });
+    var entries = {};
+    entries[CELLS] = { id: copy.id, text: copy.text };
+    return writeKept(entries).then(function () { return null; }, notKept).then(function (failed) {
+      return Object.assign({}, kept, { cells: copy.text, id: copy.id,
+                                       failed: T.damagedCopy.replace('%1', reason) + (failed ? '. ' + failed : '') });
+    });
+  }
+
   // The page starts once it holds its lock, has read what is kept and has set aside what stopped
   // other pages. A page that cannot read its database starts empty and says why.
   holdLock().then(function () {
-    var kept = keptWorkbook().then(null, function (error) {
+    var kept = keptWorkbook().then(recovered, function (error) {
       return { cells: null, aside: null, failed: notKept(error) };
     });
     return Promise.all([takeStoppedMarks(), kept]);
@@ -617,5 +705,6 @@
     document.getElementById('saveAside').hidden = !start.hasAside;
     if (start.setAside) status(T.setAside, true);
     else if (start.failed) status(start.failed, true);
+    else if (window.OST_READ_ONLY) status(T.readOnly.replace('%1', String(window.OST_READ_ONLY)), true);
   });
 })();

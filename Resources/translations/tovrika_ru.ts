@@ -2727,6 +2727,14 @@
         <source>%1 has %2 MB; the spreadsheet opens files of at most %3 MB</source>
         <translation>%1 занимает %2 МБ; таблица открывает файлы не больше %3 МБ</translation>
     </message>
+    <message>
+        <source>%1 unpacks to more than %2 MB; the spreadsheet opens workbooks of at most %2 MB unpacked</source>
+        <translation>%1 в распакованном виде занимает больше %2 МБ; таблица открывает книги не больше %2 МБ в распакованном виде</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its part %2 unpacks to more than it says, so it was not opened</source>
+        <translation>%1 повреждён: его часть %2 распаковывается в больший объём, чем в ней указано, поэтому файл не открыт</translation>
+    </message>
 </context>
 <context>
     <name>StartMenu</name>
@@ -4624,6 +4632,10 @@
     <message>
         <source>Spreadsheet assets not found</source>
         <translation>Файлы таблицы не найдены</translation>
+    </message>
+    <message>
+        <source>Loading the spreadsheet…</source>
+        <translation>Загрузка таблицы…</translation>
     </message>
     <message>
         <source>Open workbook…</source>

@@ -2,6 +2,7 @@
 #include "app/Localization.h"
 #include "platform/ApplicationHost.h"
 #include "platform/Bundle.h"
+#include "platform/EventTaps.h"
 #include "ui/MainMenu.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,11 @@
 namespace tovrika {
 namespace {
 
+// A null item is a line left out.
 QString lines(std::initializer_list<const char*> items) {
     QStringList out;
     for (const char* item : items)
-        out.append(QString::fromUtf8(item));
+        if (item) out.append(QString::fromUtf8(item));
     return out.join(QLatin1Char('\n'));
 }
 
@@ -46,7 +48,7 @@ QString HelpWindowController::version(const platform::Bundle* bundle) {
     return v.isEmpty() ? QStringLiteral("?") : v;
 }
 
-QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QString& version) {
+QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QString& version, bool copyKeys) {
     const QString product = QStringLiteral("Ostrevan Tovrika ") + version;
     if (russian)
         return {
@@ -55,7 +57,7 @@ QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QStri
                                "привычки Windows, работает в фоне как агент, только со значком в трее.")},
             {QString::fromUtf8("Что умеет"),
              lines({"• Переключение раскладки по Super+Shift",
-                    "• Копирование, вставка и вырезание по Ctrl-C / V / X",
+                    copyKeys ? "• Копирование, вставка и вырезание по Ctrl-C / V / X" : nullptr,
                     "• Автоматическая правка EN↔RU по словарю и биграммам",
                     "• Три списка слов: всегда русские, всегда английские и без переключения",
                     "• Работа с закрытой крышкой без сна", "• Инверсия прокрутки мыши и трекпада",
@@ -72,7 +74,8 @@ QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QStri
          QStringLiteral("A tray utility shown with the TK badge: it remaps keys and adds Windows-style "
                         "habits, running as a background agent with only a tray icon.")},
         {QStringLiteral("Features"),
-         lines({"• Super+Shift switches the keyboard layout", "• Ctrl-C / V / X copy, paste and cut",
+         lines({"• Super+Shift switches the keyboard layout",
+                copyKeys ? "• Ctrl-C / V / X copy, paste and cut" : nullptr,
                 "• Automatic EN↔RU correction of words typed in the wrong layout",
                 "• Three word lists: always Russian, always English, never switch",
                 "• Staying awake with the lid closed, with mouse and trackpad scroll inversion",
@@ -86,7 +89,7 @@ QList<HelpSection> HelpWindowController::aboutSections(bool russian, const QStri
     };
 }
 
-QList<HelpSection> HelpWindowController::helpSections(bool russian) {
+QList<HelpSection> HelpWindowController::helpSections(bool russian, bool copyKeys) {
     if (russian)
         return {
             {QString::fromUtf8("Первый запуск — разрешения"),
@@ -100,7 +103,7 @@ QList<HelpSection> HelpWindowController::helpSections(bool russian) {
                   "Если функция всё же не включилась, выберите в меню пункт перезапуска."})},
             {QString::fromUtf8("Горячие клавиши"),
              lines({"• Super+Shift — переключить раскладку",
-                    "• Ctrl+C / V / X — копировать, вставить, вырезать",
+                    copyKeys ? "• Ctrl+C / V / X — копировать, вставить, вырезать" : nullptr,
                     "• Super+\\ или Super+ё — сменить раскладку последнего слова или выделения",
                     "• Alt+D — показать рабочий стол", "• Alt+Shift+S — снимок области экрана",
                     "• Ctrl+Shift+~ — диктовка", "• Ctrl+Super+V — запись экрана, окна или области",
@@ -131,7 +134,8 @@ QList<HelpSection> HelpWindowController::helpSections(bool russian) {
                 "• A Wayland session gives no program the others' keys: choose an X11 session at login.",
                 "When a feature still stays off, use the restart item of the menu."})},
         {QStringLiteral("Hotkeys"),
-         lines({"• Super+Shift — switch the layout", "• Ctrl+C / V / X — copy, paste, cut",
+         lines({"• Super+Shift — switch the layout",
+                copyKeys ? "• Ctrl+C / V / X — copy, paste, cut" : nullptr,
                 "• Super+\\ — flip the layout of the last word or of the selection",
                 "• Alt+D — show the desktop", "• Alt+Shift+S — capture an area of the screen",
                 "• Ctrl+Shift+~ — dictate", "• Ctrl+Super+V — record the screen, a window or an area",
@@ -251,7 +255,7 @@ void HelpWindowController::compose(const QList<HelpSection>& sections, QTextDocu
 }
 
 HelpWindowController::HelpWindowController(MainMenu& mainMenu, const platform::Defaults* defaults,
-                                           const platform::Bundle* bundle)
+                                           const platform::Bundle* bundle, bool copyKeys)
     : QWidget(nullptr, Qt::Window) {
     const bool russian = ru(defaults);
     setWindowTitle(QString::fromUtf8("Ostrevan Tovrika — ") +
@@ -259,17 +263,17 @@ HelpWindowController::HelpWindowController(MainMenu& mainMenu, const platform::D
     resize(680, 580);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    buildUI(mainMenu, russian, version(bundle));
+    buildUI(mainMenu, russian, version(bundle), copyKeys);
 }
 
-void HelpWindowController::buildUI(MainMenu& mainMenu, bool russian, const QString& version) {
+void HelpWindowController::buildUI(MainMenu& mainMenu, bool russian, const QString& version, bool copyKeys) {
     tabs_ = new QTabWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
     addTab(russian ? QString::fromUtf8("О программе") : QStringLiteral("About"),
-           aboutSections(russian, version));
-    addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections(russian));
+           aboutSections(russian, version, copyKeys));
+    addTab(russian ? QString::fromUtf8("Помощь") : QStringLiteral("Help"), helpSections(russian, copyKeys));
     addTab(russian ? QString::fromUtf8("Разработчикам") : QStringLiteral("Developers"), devSections(russian));
     addTab(russian ? QString::fromUtf8("Правовая информация") : QStringLiteral("Legal"),
            legalSections(russian));
@@ -297,7 +301,9 @@ HelpWindow::~HelpWindow() {
 
 void HelpWindow::show() {
     if (!window_)
-        window_ = new HelpWindowController(services_.mainMenu, services_.defaults, services_.bundle);
+        window_ =
+            new HelpWindowController(services_.mainMenu, services_.defaults, services_.bundle,
+                                     services_.eventTaps && services_.eventTaps->remapsFnAndCommandKeys());
     if (services_.application) services_.application->activate();
     window_->show();
     window_->raise();

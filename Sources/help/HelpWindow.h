@@ -17,6 +17,7 @@ namespace platform {
 class ApplicationHost;
 class Bundle;
 class Defaults;
+class EventTaps;
 } // namespace platform
 
 // What the help window reads and does; each but the menu may be absent.
@@ -25,6 +26,7 @@ struct HelpServices {
     const platform::Defaults* defaults = nullptr;     // the language override
     const platform::Bundle* bundle = nullptr;         // the version
     platform::ApplicationHost* application = nullptr; // brought forward with the window
+    const platform::EventTaps* eventTaps = nullptr;   // whether Ctrl and Fn are remapped here
 };
 
 struct HelpSection {
@@ -35,15 +37,17 @@ struct HelpSection {
 class HelpWindowController : public QWidget {
     Q_OBJECT
 public:
+    // With `copyKeys` false, the texts leave out the copy keys' remap, which does not apply here.
     HelpWindowController(MainMenu& mainMenu, const platform::Defaults* defaults,
-                         const platform::Bundle* bundle);
+                         const platform::Bundle* bundle, bool copyKeys = false);
 
     // Whether the Russian texts are used: the first preferred language begins with "ru".
     static bool ru(const platform::Defaults* defaults);
     // The bundle's short version string, or "?".
     static QString version(const platform::Bundle* bundle);
-    static QList<HelpSection> aboutSections(bool russian, const QString& version);
-    static QList<HelpSection> helpSections(bool russian);
+    // `copyKeys`: whether Ctrl-C / V / X are remapped to the program's shortcuts here.
+    static QList<HelpSection> aboutSections(bool russian, const QString& version, bool copyKeys = false);
+    static QList<HelpSection> helpSections(bool russian, bool copyKeys = false);
     static QList<HelpSection> devSections(bool russian);
     static QList<HelpSection> legalSections(bool russian);
     // Titles in bold 15 pt, bodies in 13 pt, each line its own paragraph; appended to `document`.
@@ -52,7 +56,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
 
 private:
-    void buildUI(MainMenu& mainMenu, bool russian, const QString& version);
+    void buildUI(MainMenu& mainMenu, bool russian, const QString& version, bool copyKeys);
     void addTab(const QString& title, const QList<HelpSection>& sections);
 
     QTabWidget* tabs_ = nullptr;

@@ -222,8 +222,9 @@ Subsystems makeSubsystems(const platform::PlatformServices& os, Settings& settin
         SettingsServices{os.scheduler, os.application, os.workspace, mainMenu, &os.processes, &os.eventTaps,
                          &os.loginItems, &os.bundle, &os.defaults},
         [&updates] { updates.checkNow(); }, s.dictation->speechModels().get());
-    s.shell = std::make_shared<SuiteShell>(*s.settingsWindow, hud, updates,
-                                           HelpServices{mainMenu, &os.defaults, &os.bundle, &os.application});
+    s.shell = std::make_shared<SuiteShell>(
+        *s.settingsWindow, hud, updates,
+        HelpServices{mainMenu, &os.defaults, &os.bundle, &os.application, &os.eventTaps});
     s.clipboard = std::make_shared<ClipboardProvider>(*s.shell, clipboardServices(os));
     s.capture = std::make_shared<CaptureProvider>(settings, s.dictation, captureServices(os, processes),
                                                   captureViews(os.processes, &os.windowServer));

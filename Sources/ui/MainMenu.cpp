@@ -125,8 +125,19 @@ void MainMenu::showAll() {
 }
 
 MainMenu::Command MainMenu::toFocus(const char* slot) {
-    return [slot](QWidget*) {
-        if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+    return [slot](QWidget* window) {
+        const QByteArray signature =
+            QMetaObject::normalizedSignature(QByteArray(slot).append("()").constData());
+        // A widget whose focus proxy has the focus takes the command when the proxy has no such
+        // slot: a web view's page is drawn by a proxy that knows nothing of editing.
+        QWidget* w = QApplication::focusWidget();
+        // The window's own focus, while the application has no active window (its menu is open).
+        if (!w && window) w = window->focusWidget();
+        while (w && w->metaObject()->indexOfMethod(signature.constData()) < 0) {
+            QWidget* owner = w->parentWidget();
+            w = owner && owner->focusProxy() == w ? owner : nullptr;
+        }
+        if (w) QMetaObject::invokeMethod(w, slot);
     };
 }
 

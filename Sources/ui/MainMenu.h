@@ -54,7 +54,8 @@ public:
     // showAll() brings back those it hid.
     void hideApplication();
     void showAll();
-    // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...).
+    // An edit command for the focused widget (the slot of a text field: "copy", "undo", ...), or for
+    // the widget whose focus proxy it is when it has no such slot (a web view).
     static Command toFocus(const char* slot);
     // The menus of a menu-bar application named `appName`: application (Hide, Quit), Edit and
     // Window, their titles translated in this menu's own context. Hide hides through this menu; Quit

@@ -2,6 +2,7 @@
 #include "help/FeedbackClient.h"
 #include "help/FeedbackWindow.h"
 #include "help/HelpWindow.h"
+#include "platform/sim/SimEventTaps.h"
 #include "support/ForeignTerms.h"
 #include "ui/MainMenu.h"
 #include "updates/UpdatesFixture.h"
@@ -173,6 +174,39 @@ TEST_F(HelpWindowTest, ShownAgainItIsTheSameWindowInItsFirstLanguage) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->tabs()->tabText(0), "О программе");
     EXPECT_EQ(world.application->activations, 2);
+}
+
+// Help → About listed the copy keys' remap, which the settings show as not available on this
+// desktop, where programs take Ctrl themselves: the help window, given the event taps as the suite
+// gives them, lists the remap only where the taps make it.
+TEST_F(HelpWindowTest, TheCopyKeysAreListedOnlyWhereTheyAreRemapped) {
+    struct NoRemaps : platform::sim::SimEventTaps {
+        using SimEventTaps::SimEventTaps;
+        bool remapsFnAndCommandKeys() const override { return false; }
+    };
+    NoRemaps x11(world.permissions.get());
+    for (const char* language : {"en", "ru"})
+        for (const platform::EventTaps* taps :
+             {static_cast<const platform::EventTaps*>(&x11),
+              static_cast<const platform::EventTaps*>(world.eventTaps.get())}) {
+            const bool remapped = taps->remapsFnAndCommandKeys();
+            SCOPED_TRACE(std::string(language) + (remapped ? " remapped" : " not remapped"));
+            languages({language});
+            HelpServices given = services();
+            given.eventTaps = taps;
+            HelpWindow help{given};
+            help.show();
+            for (int tab : {0, 1}) {
+                const QString text =
+                    qobject_cast<QTextBrowser*>(help.controller()->tabs()->widget(tab))->toPlainText();
+                EXPECT_EQ(text.contains(QStringLiteral("Ctrl-C / V / X")) ||
+                              text.contains(QStringLiteral("Ctrl+C / V / X")),
+                          remapped)
+                    << tab;
+                EXPECT_TRUE(text.contains(QStringLiteral("Super+Shift"))) << tab;
+            }
+            help.controller()->close();
+        }
 }
 
 TEST_F(HelpWindowTest, ResizingRewrapsTheText) {

@@ -1,5 +1,6 @@
 #include "calculator/tools/SpreadsheetBridge.h"
 #include "calculator/tools/FileSizeText.h"
+#include "calculator/tools/ZipInflation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,7 +78,33 @@ void SpreadsheetBridge::handle(const QVariant& message) {
     }
     const QByteArray bytes = file.read(maxOpenBytes + 1);
     if (bytes.size() > maxOpenBytes) return;
+    const QString refused = refusedArchive(bytes, extensionOf(path), QFileInfo(path).fileName());
+    if (!refused.isEmpty()) {
+        if (showError) showError(refused);
+        return;
+    }
     if (runScript) runScript(loaderScript(bytes, extensionOf(path)));
+}
+
+QString SpreadsheetBridge::refusedArchive(const QByteArray& bytes, const QString& extension,
+                                          const QString& name) {
+    // The page reads these as text, whatever they hold.
+    if (extension == QLatin1String("csv") || extension == QLatin1String("txt") ||
+        extension == QLatin1String("tsv"))
+        return {};
+    const ZipInflation zip = ZipInflation::check(bytes, maxInflatedBytes);
+    if (zip.verdict == ZipInflation::Verdict::tooLarge)
+        return QCoreApplication::translate("SpreadsheetMode",
+                                           "%1 unpacks to more than %2 MB; the spreadsheet opens workbooks "
+                                           "of at most %2 MB unpacked")
+            .arg(name)
+            .arg(maxInflatedBytes / (1024 * 1024));
+    if (zip.verdict == ZipInflation::Verdict::lying)
+        return QCoreApplication::translate("SpreadsheetMode",
+                                           "%1 is damaged: its part %2 unpacks to more than it says, so "
+                                           "it was not opened")
+            .arg(name, zip.part);
+    return {};
 }
 
 QString SpreadsheetBridge::languageScript(const QString& code) {
@@ -91,9 +118,19 @@ QString SpreadsheetBridge::loaderScript(const QByteArray& bytes, const QString& 
            QStringLiteral("\",") + jsString(extension) + QLatin1Char(')');
 }
 
+QString SpreadsheetBridge::readOnlyScript(const QString& folder) {
+    return QStringLiteral("window.OST_READ_ONLY = ") + jsString(folder) + QLatin1Char(';');
+}
+
 QString SpreadsheetBridge::skinScript(bool light) {
     return QStringLiteral("window.__setSkin && window.__setSkin(") +
            (light ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
+}
+
+QString SpreadsheetBridge::commandScript(const QString& name, const QString& text) {
+    // A page that has not started yet has no grid: the command goes to what has the focus.
+    return QStringLiteral("window.spreadsheetCommand ? window.spreadsheetCommand(") + jsString(name) +
+           QLatin1Char(',') + jsString(text) + QStringLiteral(") : { field: true }");
 }
 
 QString SpreadsheetBridge::extensionOf(const QString& path) {

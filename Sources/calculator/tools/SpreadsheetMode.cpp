@@ -10,13 +10,21 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -98,7 +106,32 @@ QString webChannelSource() {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// What a command is to the field of a cell being edited, or to a page that has not started.
+QWebEnginePage::WebAction fieldAction(const QString& name) {
+    static const QHash<QString, QWebEnginePage::WebAction> actions = {
+        {QStringLiteral("undo"), QWebEnginePage::Undo},
+        {QStringLiteral("redo"), QWebEnginePage::Redo},
+        {QStringLiteral("cut"), QWebEnginePage::Cut},
+        {QStringLiteral("copy"), QWebEnginePage::Copy},
+        {QStringLiteral("paste"), QWebEnginePage::Paste},
+        {QStringLiteral("selectAll"), QWebEnginePage::SelectAll}};
+    return actions.value(name, QWebEnginePage::NoWebAction);
+}
+
 } // namespace
+
+void SpreadsheetView::command(const QString& name) {
+    const QString text = name == QLatin1String("paste") ? QGuiApplication::clipboard()->text() : QString();
+    QPointer<SpreadsheetView> self(this);
+    page()->runJavaScript(SpreadsheetBridge::commandScript(name, text), [self, name](const QVariant& answer) {
+        if (!self) return;
+        const QVariantMap done = answer.toMap();
+        if (done.value(QStringLiteral("field")).toBool())
+            self->triggerPageAction(fieldAction(name));
+        else if (done.contains(QStringLiteral("copied")))
+            QGuiApplication::clipboard()->setText(done.value(QStringLiteral("copied")).toString());
+    });
+}
 
 SpreadsheetBridgeObject::SpreadsheetBridgeObject(CalculatorWindowController* target, ToolDialogs& dialogs,
                                                  QObject* parent)
@@ -133,9 +166,55 @@ SpreadsheetPages& SpreadsheetPages::instance() {
     return *pages;
 }
 
+// Whether the engine can keep its storage in `folder`: every folder there takes a new file and
+// every file opens for writing. A folder not made yet is made by the engine.
+static bool storageWritable(const QString& folder) {
+    if (!QFileInfo::exists(folder)) return true;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList folders{folder};
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isDir()) {
+            folders << path;
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) return false;
+    }
+    for (const QString& dir : folders) {
+        QTemporaryFile probe(dir + QStringLiteral("/.probe-XXXXXX"));
+        if (!probe.open()) return false;
+    }
+    return true;
+}
+
+QString SpreadsheetPages::storageFor(const QString& kept) {
+    if (storageWritable(kept)) return kept;
+    copy_ = std::make_unique<QTemporaryDir>();
+    // Without a copy the pages say that they keep nothing.
+    if (!copy_->isValid()) return kept;
+    readOnly_ = kept;
+    QDirIterator it(kept, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next(), to = copy_->filePath(QDir(kept).relativeFilePath(path));
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(to);
+        } else if (QFile::copy(path, to)) {
+            // The copy keeps the original's permissions; the engine writes in it.
+            QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    platform::log(QStringLiteral("Tovrika Spreadsheet: %1 cannot be written; the pages use a copy in %2")
+                      .arg(kept, copy_->path()));
+    return copy_->path();
+}
+
 SpreadsheetPages::SpreadsheetPages()
     : QObject(qApp), profile_(new QWebEngineProfile(QStringLiteral("spreadsheet"))) {
-    profile_->setPersistentStoragePath(platform::Paths::applicationData() + QStringLiteral("/spreadsheet"));
+    profile_->setPersistentStoragePath(
+        storageFor(platform::Paths::applicationData() + QStringLiteral("/spreadsheet")));
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     QWebEngineSettings* settings = profile_->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -203,7 +282,7 @@ void SpreadsheetPages::endAll() {
 }
 
 void SpreadsheetState::buildBody(QWidget* body) {
-    auto* view = new QWebEngineView;
+    auto* view = new SpreadsheetView;
     view->setObjectName(QStringLiteral("tableWeb"));
     SpreadsheetPages& pages = SpreadsheetPages::instance();
     auto* page = new SpreadsheetPage(pages.profile(), &pages);
@@ -214,12 +293,14 @@ void SpreadsheetState::buildBody(QWidget* body) {
     page->setWebChannel(channel);
     page->scripts().insert(script(QStringLiteral("qwebchannel"), webChannelSource()));
     page->scripts().insert(script(QStringLiteral("bridge"), QString::fromUtf8(bridgeSource)));
+    if (!pages.readOnlyFolder().isEmpty())
+        page->scripts().insert(
+            script(QStringLiteral("readOnly"), SpreadsheetBridge::readOnlyScript(pages.readOnlyFolder())));
     page->scripts().insert(
         script(QStringLiteral("language"), SpreadsheetBridge::languageScript(Localization::interfaceLanguage(
                                                &window_.windows().platformServices().defaults))));
     view->setPage(page);
     pages.adopt(page, view, bridge);
-    body->layout()->addWidget(view);
     tableWeb_ = view;
 
     // Without the program's bundle the page's files are not found.
@@ -229,6 +310,7 @@ void SpreadsheetState::buildBody(QWidget* body) {
     page->setUrlRequestInterceptor(
         new SpreadsheetRequestGuard(resources + QStringLiteral("/spreadsheet"), page));
     if (resources.isEmpty() || !QFileInfo(index).isFile()) {
+        body->layout()->addWidget(view);
         auto* missing = new QLabel(tr("Spreadsheet assets not found"), view);
         missing->setObjectName(QStringLiteral("tableMissing"));
         missing->setForegroundRole(QPalette::PlaceholderText);
@@ -238,6 +320,7 @@ void SpreadsheetState::buildBody(QWidget* body) {
         missing->setParent(body);
         return;
     }
+    addLoadingNotice(body, view);
     // Once the page has run its scripts it gets the current skin.
     QPointer<CalculatorWindowController> self(&window_);
     connect(view, &QWebEngineView::loadFinished, this, [self](bool) {
@@ -245,6 +328,36 @@ void SpreadsheetState::buildBody(QWidget* body) {
     });
     addStoppedNotice(body, view, QUrl::fromLocalFile(index));
     view->load(QUrl::fromLocalFile(index));
+}
+
+void SpreadsheetState::addLoadingNotice(QWidget* body, QWebEngineView* view) {
+    auto* frame = new QWidget;
+    frame->setObjectName(QStringLiteral("tableFrame"));
+    auto* stack = new QStackedLayout(frame);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new QWidget;
+    loading->setObjectName(QStringLiteral("tableLoading"));
+    auto* column = new QVBoxLayout(loading);
+    auto* note = new QLabel(tr("Loading the spreadsheet…"));
+    note->setObjectName(QStringLiteral("tableLoadingText"));
+    note->setAlignment(Qt::AlignCenter);
+    auto* busy = new QProgressBar;
+    busy->setRange(0, 0); // moves without a measure of its own
+    busy->setTextVisible(false);
+    busy->setFixedWidth(180);
+    column->addStretch(1);
+    column->addWidget(note);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    stack->addWidget(view);
+    stack->addWidget(loading);
+    stack->setCurrentWidget(loading);
+    body->layout()->addWidget(frame);
+    // The view stays shown beneath, so its page starts as a visible one.
+    const auto done = [loading] { loading->hide(); };
+    connect(view, &QWebEngineView::loadFinished, loading, done);
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, loading, done);
 }
 
 void SpreadsheetState::addStoppedNotice(QWidget* body, QWebEngineView* view, const QUrl& url) {
@@ -264,19 +377,21 @@ void SpreadsheetState::addStoppedNotice(QWidget* body, QWebEngineView* view, con
     column->addStretch(1);
     stopped->hide();
     body->layout()->addWidget(stopped);
+    // The view stands in its frame, under the notice that it is loading.
+    QWidget* shown = view->parentWidget();
     connect(view->page(), &QWebEnginePage::renderProcessTerminated, stopped,
-            [view, stopped](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            [shown, stopped](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 platform::log(
                     QStringLiteral("Tovrika Spreadsheet: the page's renderer ended (status %1, code %2)")
                         .arg(int(status))
                         .arg(code));
-                view->hide();
+                shown->hide();
                 stopped->show();
             });
     // The cells come back from the page's storage, as they were last saved.
-    connect(reopen, &QPushButton::clicked, view, [view, stopped, url] {
+    connect(reopen, &QPushButton::clicked, view, [view, shown, stopped, url] {
         stopped->hide();
-        view->show();
+        shown->show();
         view->load(url);
     });
 }

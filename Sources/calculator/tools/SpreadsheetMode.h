@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWebEngineView>
+#include <memory>
 
 class QEventLoop;
+class QTemporaryDir;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -37,6 +39,26 @@ private:
     ToolDialogs& dialogs_;
 };
 
+// The spreadsheet page's view. Its slots are the Edit menu's commands (MainMenu::toFocus finds
+// them while the page has the focus): they act on the grid as its own keys do, and on the field of
+// a cell while one is edited.
+class SpreadsheetView : public QWebEngineView {
+    Q_OBJECT
+public:
+    using QWebEngineView::QWebEngineView;
+
+public Q_SLOTS:
+    void undo() { command(QStringLiteral("undo")); }
+    void redo() { command(QStringLiteral("redo")); }
+    void cut() { command(QStringLiteral("cut")); }
+    void copy() { command(QStringLiteral("copy")); }
+    void paste() { command(QStringLiteral("paste")); }
+    void selectAll() { command(QStringLiteral("selectAll")); }
+
+private:
+    void command(const QString& name);
+};
+
 // Every spreadsheet page of the process and the profile they share. A page outlives its view until
 // it has ended in order: it keeps what it still has to keep and clears the mark it holds while it
 // shows a workbook it has not drawn yet. A page whose renderer went with the mark still there would
@@ -57,6 +79,9 @@ public:
     // How long a page whose view has gone may take to end; one that has not answered by then
     // hangs and goes with its mark. Tests shorten it.
     void setEndWait(int ms) { endWait_ = ms; }
+    // The folder of the pages' storage when it cannot be written, empty otherwise: the pages then
+    // use a copy of it for this run, and say so.
+    QString readOnlyFolder() const { return readOnly_; }
 
 private:
     enum class Phase { shown, ending, ended };
@@ -66,6 +91,11 @@ private:
     // At quit every page ends, the program waiting a moment for them.
     void endAll();
 
+    // `kept`, or a copy of it for this run when it cannot be written.
+    QString storageFor(const QString& kept);
+
+    QString readOnly_;
+    std::unique_ptr<QTemporaryDir> copy_;
     QWebEngineProfile* profile_ = nullptr;
     QHash<QWebEnginePage*, Phase> phases_;
     QEventLoop* quitting_ = nullptr;
@@ -87,6 +117,8 @@ public:
 private:
     // Hidden until the page's renderer ends; then it stands in for the view and offers to reload.
     void addStoppedNotice(QWidget* body, QWebEngineView* view, const QUrl& url);
+    // Over the view until its page has loaded: the web engine's first start takes seconds.
+    void addLoadingNotice(QWidget* body, QWebEngineView* view);
 
     CalculatorWindowController& window_;
     ToolDialogs& dialogs_;

@@ -1,5 +1,7 @@
 // The spreadsheet bridge without a browser: message checks, scripts, saving and opening.
 #include "calculator/tools/SpreadsheetBridge.h"
+#include "ZipFixture.h"
+#include "calculator/tools/ZipInflation.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -188,6 +191,80 @@ TEST(SpreadsheetBridge, OpenRefusesFilesLargerThanThePageHolds) {
                                                     .arg(QLatin1String(c.shown))}
                                   : QStringList())
             << c.size;
+    }
+}
+
+// A 2 MB workbook whose sheet inflates to 2 GiB held the page for 80 to 107 s and 2.2 GB before
+// it was refused. A sheet whose header says so is refused without inflating anything; one whose
+// header says 4,000 bytes is refused once it has given a little more than that; bytes in front of
+// the archive change neither. Ordinary workbooks inflate whole and go to the page.
+TEST(SpreadsheetBridge, AWorkbookThatInflatesPastTheBoundIsRefusedAtOnce) {
+    const QByteArray bomb = test::deflatedZeros(2048);
+    ASSERT_FALSE(bomb.isEmpty());
+    ASSERT_LT(bomb.size(), SpreadsheetBridge::maxOpenBytes);
+    const QByteArray sheet("xl/worksheets/sheet1.xml"), small(1000, 'a');
+    const QByteArray smallDeflated = [&] {
+        QByteArray z = qCompress(small, 9);
+        return z.mid(4 + 2, z.size() - 4 - 2 - 4); // the zlib stream's raw deflate data
+    }();
+    const test::ZipPart content{"[Content_Types].xml", smallDeflated, 1000};
+    QFile fixture(QStringLiteral(TOVRIKA_FIXTURES "/book.xlsx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray book = fixture.readAll();
+    using V = ZipInflation::Verdict;
+    struct Case {
+        const char* name;
+        QByteArray archive;
+        V verdict;
+        qint64 mostInflated; // the most the check may inflate before its verdict
+    };
+    const QByteArray told = test::zipOf({content, {sheet, bomb, 2048u * 1024 * 1024}});
+    const QByteArray lied = test::zipOf({content, {sheet, bomb, 4000}});
+    const Case cases[] = {
+        {"says 2 GiB", told, V::tooLarge, 0},
+        {"says 4,000 bytes", lied, V::lying, 1000 + 4000 + 64 * 1024},
+        {"says 2 GiB after padding", QByteArray(4096, ' ') + told, V::tooLarge, 0},
+        {"says 4,000 bytes after padding", QByteArray(4096, ' ') + lied, V::lying, 1000 + 4000 + 64 * 1024},
+        {"a workbook", book, V::fits, 1 << 20},
+        {"a workbook after padding", QByteArray(4096, ' ') + book, V::fits, 1 << 20},
+        {"no archive", QByteArray("a,b\n1,2\n"), V::notZip, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZipInflation zip = ZipInflation::check(c.archive, SpreadsheetBridge::maxInflatedBytes);
+        EXPECT_EQ(int(zip.verdict), int(c.verdict));
+        EXPECT_LE(zip.inflated, c.mostInflated);
+        if (c.verdict == V::fits) {
+            EXPECT_EQ(zip.inflated, zip.declared);
+        }
+        if (c.verdict == V::tooLarge || c.verdict == V::lying) {
+            EXPECT_EQ(zip.part, QString::fromLatin1(sheet));
+        }
+    }
+
+    // Through the open panel: the user is told, the page gets nothing.
+    QTemporaryDir dir;
+    for (const auto& [name, bytes, said] :
+         {std::tuple{"told.xlsx", told,
+                     "told.xlsx unpacks to more than 128 MB; the spreadsheet opens workbooks of "
+                     "at most 128 MB unpacked"},
+          std::tuple{"lied.xlsx", lied,
+                     "lied.xlsx is damaged: its part xl/worksheets/sheet1.xml unpacks to more "
+                     "than it says, so it was not opened"},
+          std::tuple{"book.xlsx", book, ""}}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QStringList scripts, errors;
+        SpreadsheetBridge bridge;
+        bridge.chooseOpenPath = [&] { return path; };
+        bridge.runScript = [&](const QString& s) { return scripts << s, true; };
+        bridge.showError = [&](const QString& m) { errors << m; };
+        bridge.handle(QVariantMap{{QStringLiteral("action"), QStringLiteral("open")}});
+        EXPECT_EQ(errors, *said ? QStringList{QString::fromUtf8(said)} : QStringList()) << name;
+        EXPECT_EQ(scripts.size(), *said ? 0 : 1) << name;
     }
 }
 

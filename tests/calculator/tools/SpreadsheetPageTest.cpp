@@ -3,6 +3,7 @@
 // page survives open and save in both formats.
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -23,16 +25,26 @@ namespace {
 
 // Runs the probe on the bundle and gives its "key=value" lines; empty when it failed. With
 // `dataHome`, the pages keep their storage there instead of in the test's home.
-QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString()) {
+// With `asUser`, the probe runs as that user id (the test being root, which any folder lets write),
+// its home in `dataHome`.
+QMap<QString, QString> probe(QStringList args, const QString& dataHome = QString(), int asUser = -1) {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (!dataHome.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        probe.setProcessEnvironment(env);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty()) env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    QString program = QStringLiteral(TOVRIKA_SPREADSHEET_PROBE);
+    args = QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args;
+    if (asUser >= 0) {
+        env.insert(QStringLiteral("HOME"), dataHome);
+        env.insert(QStringLiteral("TMPDIR"), dataHome);
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        args = QStringList{QStringLiteral("--reuid=%1").arg(asUser), QStringLiteral("--regid=%1").arg(asUser),
+                           QStringLiteral("--clear-groups"), program} +
+               args;
+        program = QStringLiteral("setpriv");
     }
-    probe.start(QStringLiteral(TOVRIKA_SPREADSHEET_PROBE),
-                QStringList{QStringLiteral("--bundle"), QStringLiteral(TOVRIKA_BUNDLE)} + args);
+    probe.setProcessEnvironment(env);
+    probe.start(program, args);
     QMap<QString, QString> seen;
     if (!probe.waitForFinished(540000) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0) {
@@ -633,6 +645,66 @@ TEST(SpreadsheetPage, EveryChangeOfAWorkbooksShapeIsKept) {
     EXPECT_EQ(next.value("startGrid"), QString::fromLatin1(std::rbegin(steps)->grid));
 }
 
+// "Order descending" gave 202, 2, 11, 102, 1.5: the grid compared the numbers as text. Numbers go
+// by their value, text after them in its own order, empty cells last, both ways, and the rows go
+// along with their column A.
+TEST(SpreadsheetPage, AColumnSortsNumbersByValueThenText) {
+    QTemporaryDir dir;
+    const QString book = writeFile(dir, QStringLiteral("book.csv"),
+                                   "2,a\n102,b\npear,c\n202,d\n,e\n11,f\napple,g\n1.5,h\n-3,i\n1e3,j\n");
+    const QString order =
+        QStringLiteral("(function (g) { g.options.contextMenu(g, 0, null, new MouseEvent('contextmenu'))"
+                       ".filter(function (item) { return item.title === '%1'; })[0].onclick(); })"
+                       "(document.getElementById('grid').jexcel)");
+    const QList<QStringList> descending = {{"1e3", "j"},   {"202", "d"}, {"102", "b"}, {"11", "f"},
+                                           {"2", "a"},     {"1.5", "h"}, {"-3", "i"},  {"pear", "c"},
+                                           {"apple", "g"}, {"", "e"}};
+    const QList<QStringList> ascending = {{"-3", "i"},   {"1.5", "h"}, {"2", "a"},   {"11", "f"},
+                                          {"102", "b"},  {"202", "d"}, {"1e3", "j"}, {"apple", "g"},
+                                          {"pear", "c"}, {"", "e"}};
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--shape"), book, QStringLiteral("--step"),
+               order.arg(QStringLiteral("Order descending")), QStringLiteral("--step"),
+               order.arg(QStringLiteral("Order ascending"))},
+              dir.filePath(QStringLiteral("data")));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("shown0Cells"), json(descending));
+    EXPECT_EQ(seen.value("kept0Cells"), json(descending));
+    EXPECT_EQ(seen.value("shown1Cells"), json(ascending));
+}
+
+// The first time Table mode opened, the window stayed blank for seconds while the web engine
+// started. The mode says it is loading until the page has loaded, and no longer.
+TEST(SpreadsheetPage, TheModeSaysItIsLoadingUntilThePageHasLoaded) {
+    QTemporaryDir dir;
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--loading")}, dir.filePath(QStringLiteral("data")));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("loadingShown"), QStringLiteral("yes"));
+    EXPECT_EQ(seen.value("loadingText"), QStringLiteral("Loading the spreadsheet…"));
+    EXPECT_EQ(seen.value("loadingAfter"), QStringLiteral("gone"));
+}
+
+// In Table mode the window's Edit menu took Ctrl+C, V, X, Z, Shift+Z and A and called slots the web
+// view does not have: nothing was copied, pasted or undone. Keys sent through the window of the
+// calculator with its menus, and the menu's items, act on the grid as its own keys do, with the
+// clipboard, and on a cell's field while one is edited.
+TEST(SpreadsheetPage, TheEditKeysAndMenuActOnTheGrid) {
+    QTemporaryDir dir;
+    const QMap<QString, QString> seen =
+        probe({QStringLiteral("--edit-keys")}, dir.filePath(QStringLiteral("data")));
+    ASSERT_FALSE(seen.isEmpty());
+    const std::pair<const char*, const char*> expected[] = {
+        {"copied", "201"},     {"pasted", "201"},      {"typed", "55"},
+        {"undone", ""},        {"redone", "55"},       {"selectedAll", "0,0,9,29"},
+        {"cutCopied", "201"},  {"cutLeft", ""},        {"menu", "yes"},
+        {"menuCopied", "201"}, {"menuPasted", "201"},  {"menuUndone", ""},
+        {"menuRedone", "201"}, {"fieldCopied", "abc"}, {"kept", R"([["","201","55","201","abc"]])"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(seen.value(QLatin1String(key)), QString::fromUtf8(value)) << key;
+}
+
 // A page replaced or closed before it had drawn its workbook (a mode switch at once after opening,
 // or a page started in a hidden window that then switches modes, is closed or quits) left the mark
 // of a page that workbook stopped: the next page set the workbook aside and started empty. Such a
@@ -772,6 +844,106 @@ TEST(SpreadsheetPage, APageThatCannotKeepItsWorkbookSaysSo) {
         EXPECT_TRUE(seen.value(key).endsWith(notKeptEnd));
     }
     EXPECT_EQ(seen.value("shownCells"), QStringLiteral(R"([["a","1"]])"));
+}
+
+// Overwrites every file of the pages' database with other bytes of its size, as a disk fault would.
+void damageDatabase(const QString& dataHome) {
+    QDirIterator it(databaseFolder(dataHome), QDir::Files, QDirIterator::Subdirectories);
+    int damaged = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(file.size(), '\x5a'));
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+}
+
+// A damaged database was replaced by an empty one, and the page started empty without a word. It
+// says that the kept workbook was damaged, shows the copy kept beside it and keeps that again; a
+// workbook too large for that copy is said to be lost.
+TEST(SpreadsheetPage, ADamagedDatabaseIsSaidAndWhatCanBeReadIsShown) {
+    QByteArray large;
+    for (int y = 0; y < 1000; ++y)
+        large += QByteArray::number(y) + ',' + QByteArray(1200, 'x') + '\n';
+    const struct {
+        const char* name;
+        QByteArray csv;
+        bool copied;
+    } cases[] = {{"small", "kept,1\n,=B1*2\n", true}, {"large", large, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString book = writeFile(dir, QStringLiteral("book.csv"), c.csv);
+        const QMap<QString, QString> kept =
+            probe({QStringLiteral("--restart"), QStringLiteral("--open"), book}, data);
+        ASSERT_FALSE(kept.isEmpty());
+        damageDatabase(data);
+        const QMap<QString, QString> seen = probe({QStringLiteral("--restart")}, data);
+        ASSERT_FALSE(seen.isEmpty());
+        const QString status = seen.value("startStatus");
+        if (c.copied) {
+            EXPECT_TRUE(status.startsWith(QStringLiteral("The kept workbook was damaged (")))
+                << status.toStdString();
+            EXPECT_TRUE(status.endsWith(QStringLiteral("); this is its last copy that could still be read")))
+                << status.toStdString();
+            EXPECT_EQ(seen.value("startCells"), kept.value("shownCells"));
+            // The copy is kept again: the next start shows it without a word.
+            const QMap<QString, QString> next = probe({QStringLiteral("--restart")}, data);
+            EXPECT_EQ(next.value("startCells"), kept.value("shownCells"));
+            EXPECT_EQ(next.value("startStatus"), QString());
+        } else {
+            EXPECT_TRUE(
+                status.startsWith(QStringLiteral("The kept workbook was damaged and could not be read (")))
+                << status.toStdString();
+            EXPECT_EQ(seen.value("startCells"), QStringLiteral("[]"));
+        }
+    }
+}
+
+// A spreadsheet folder that could not be written showed an empty grid, although the workbook kept
+// there was whole. The page shows that workbook from a copy for the run and says that its changes
+// are not kept.
+TEST(SpreadsheetPage, AReadOnlyFolderShowsItsWorkbookAndSaysChangesAreNotKept) {
+    // Root writes any folder: the probe runs as a user the folder's modes hold.
+    const int user = ::geteuid() == 0 ? 65534 : -1;
+    // Outside the test's own temporary folder, which only its user may enter.
+    QTemporaryDir dir(QStringLiteral("/tmp/tovrika-read-only-XXXXXX"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString book = writeFile(dir, QStringLiteral("book.csv"), "kept,1\n,=B1*2\n");
+    if (user >= 0) {
+        ASSERT_EQ(::chown(data.toLocal8Bit().constData(), uid_t(user), gid_t(user)), 0);
+    }
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadOther);
+    const QMap<QString, QString> kept =
+        probe({QStringLiteral("--restart"), QStringLiteral("--open"), book}, data, user);
+    ASSERT_FALSE(kept.isEmpty());
+    const QString folder = QFileInfo(databaseFolder(data)).path();
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (it.hasNext())
+        if (!QFileInfo(it.next()).isSymLink()) paths << it.filePath();
+    for (const QString& path : paths)
+        ASSERT_TRUE(
+            QFile::setPermissions(path, QFile::permissions(path) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                                     QFile::WriteGroup | QFile::WriteOther)))
+            << path.toStdString();
+    const QMap<QString, QString> seen = probe({QStringLiteral("--restart")}, data, user);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.value("startCells"), kept.value("shownCells"));
+    EXPECT_EQ(
+        seen.value("startStatus"),
+        QStringLiteral("The spreadsheet's folder %1 cannot be written: this is the workbook kept there, but "
+                       "changes are not kept for the next start; save it to a file to keep it")
+            .arg(folder));
+    // Let the temporary folder go.
+    for (const QString& path : paths)
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
 }
 
 // A column's title is not part of a workbook: nothing saves or keeps it, so the menu of a column

@@ -6,6 +6,7 @@
 #include "calculator/tools/SpreadsheetMode.h"
 #include "calculator/tools/ToolModes.h"
 #include "calculator/tools/ToolViews.h"
+#include "calculator/window/CalculatorAppDelegate.h"
 #include "calculator/window/CalculatorWindowController.h"
 #include "calculator/window/CalculatorWindows.h"
 #include "calculator/window/ModeBuilderTable.h"
@@ -25,7 +26,9 @@
 #include "platform/sim/SimWorld.h"
 #include "ui/MainMenu.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -731,6 +735,160 @@ int replaceEarly(QApplication& app, CalculatorWindows& windows, QPointer<Calcula
     return 0;
 }
 
+// With --loading: whether the mode says it is loading as it first shows, with a picture of the
+// window then in `shots`, and whether that notice has gone once the page has loaded.
+int loading(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& shots) {
+    c->window()->show();
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    auto* notice = c->body()->findChild<QWidget*>(QStringLiteral("tableLoading"));
+    auto* text = c->body()->findChild<QLabel*>(QStringLiteral("tableLoadingText"));
+    if (!view || !notice || !text) return 2;
+    QEventLoop loaded;
+    bool done = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, &loaded, [&] {
+        done = true;
+        loaded.quit();
+    });
+    // Nothing has loaded before the events are handled; the layout shows the notice with them.
+    say("loadingShown", notice->isHidden() ? QStringLiteral("no") : QStringLiteral("yes"));
+    say("loadingText", text->text());
+    spin(300); // the window's first frames
+    if (!shots.isEmpty() && !done)
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-loading.png")));
+    if (!done) {
+        QTimer::singleShot(120000, &loaded, &QEventLoop::quit);
+        loaded.exec();
+    }
+    waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
+    say("loadingAfter", notice->isVisible() ? QStringLiteral("shown") : QStringLiteral("gone"));
+    if (!shots.isEmpty()) {
+        spin(1500); // the page's next frames
+        c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-loaded.png")));
+    }
+    return 0;
+}
+
+// The window's point at the middle of cell (x, y) of the grid.
+QPoint cellPoint(CalculatorWindowController* c, QWebEngineView* view, int x, int y) {
+    const QStringList box =
+        js(view,
+           QStringLiteral("(function (r) { return [r.left + r.width / 2, r.top + r.height / 2].join(','); })"
+                          "(document.querySelector('#grid tbody td[data-x=\"%1\"][data-y=\"%2\"]')"
+                          ".getBoundingClientRect())")
+               .arg(x)
+               .arg(y))
+            .toString()
+            .split(QLatin1Char(','));
+    const QPoint inView(int(box.value(0).toDouble()), int(box.value(1).toDouble()));
+    return view->mapTo(c->window(), inView);
+}
+
+// Waits until the script gives `wanted`, or a minute has passed; gives what it gave last.
+QString waitUntil(QWebEngineView* view, const QString& source, const QString& wanted) {
+    QElapsedTimer t;
+    t.start();
+    QString v;
+    while ((v = js(view, source).toString()) != wanted && t.elapsed() < 60000)
+        spin(50);
+    return v;
+}
+
+// With --edit-keys: the window with the stand-alone calculator's menus, as its main() has them.
+// Clicks cells and sends the edit keys through the window as the window system delivers them, then
+// runs the Edit menu's items, and prints the clipboard and the cells after each.
+int editKeys(CalculatorWindows& windows, CalculatorWindowController* c, ToolDialogs& dialogs) {
+    CalculatorAppDelegate::buildMenu(windows);
+    QWidget* window = c->window();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 30000)) return 4;
+    c->showMode(CalcMode::table);
+    QWebEngineView* view = SpreadsheetState::of(*c, dialogs).tableWeb();
+    if (!view) return 2;
+    waitFor(view, QStringLiteral("typeof window.spreadsheetCommand"), QStringLiteral("undefined"));
+    emptyPage(view);
+    waitFor(view, showingMark, QStringLiteral("drawing"));
+    js(view, QStringLiteral("window.spreadsheetSetCell(0, 0, '201')"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QWindow* handle = window->windowHandle();
+    const QString selected =
+        QStringLiteral("String((document.getElementById('grid').jexcel.selectedCell || []).map(Number))");
+    // A click reaches the page apart from the scripts run in it: the next script waits for it.
+    const auto click = [&](int x, int y) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, cellPoint(c, view, x, y));
+        waitUntil(view, selected, QStringLiteral("%1,%2,%1,%2").arg(x).arg(y));
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(handle, k, m); };
+    const auto type = [&](const char* text) {
+        for (const char* ch = text; *ch; ++ch)
+            QTest::keyClick(handle, *ch);
+    };
+    const auto cell = [&](int x, int y) {
+        return QStringLiteral("window.spreadsheetValue(%1, %2)").arg(x).arg(y);
+    };
+    const auto clipboardOnce = [&](const QString& unlike) {
+        QElapsedTimer t;
+        t.start();
+        while (clipboard->text() == unlike && t.elapsed() < 30000)
+            spin(50);
+        return clipboard->text();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+    clipboard->setText(QStringLiteral("old"));
+    click(0, 0);
+    key(Qt::Key_C, ctrl);
+    say("copied", clipboardOnce(QStringLiteral("old")));
+    click(1, 0);
+    key(Qt::Key_V, ctrl);
+    say("pasted", waitUntil(view, cell(1, 0), QStringLiteral("201")));
+    click(2, 0);
+    type("55");
+    key(Qt::Key_Return, {});
+    say("typed", waitUntil(view, cell(2, 0), QStringLiteral("55")));
+    key(Qt::Key_Z, ctrl);
+    say("undone", waitUntil(view, cell(2, 0), QString()));
+    key(Qt::Key_Z, ctrl | Qt::ShiftModifier);
+    say("redone", waitUntil(view, cell(2, 0), QStringLiteral("55")));
+    key(Qt::Key_A, ctrl);
+    say("selectedAll", waitUntil(view, selected, QStringLiteral("0,0,9,29")));
+    clipboard->setText(QStringLiteral("old"));
+    click(0, 0);
+    key(Qt::Key_X, ctrl);
+    say("cutCopied", clipboardOnce(QStringLiteral("old")));
+    say("cutLeft", waitUntil(view, cell(0, 0), QString()));
+
+    // The Edit menu's items, as a click on them runs them.
+    const auto menu = [&](const char* name) {
+        if (auto* action = window->findChild<QAction*>(QLatin1String(name))) action->trigger();
+    };
+    say("menu",
+        window->findChild<QAction*>(QStringLiteral("copy")) ? QStringLiteral("yes") : QStringLiteral("no"));
+    clipboard->setText(QStringLiteral("old"));
+    click(1, 0);
+    menu("copy");
+    say("menuCopied", clipboardOnce(QStringLiteral("old")));
+    click(3, 0);
+    menu("paste");
+    say("menuPasted", waitUntil(view, cell(3, 0), QStringLiteral("201")));
+    menu("undo");
+    say("menuUndone", waitUntil(view, cell(3, 0), QString()));
+    menu("redo");
+    say("menuRedone", waitUntil(view, cell(3, 0), QStringLiteral("201")));
+
+    // In the field of a cell being edited, the keys are the field's.
+    click(4, 0);
+    type("abc");
+    key(Qt::Key_A, ctrl);
+    clipboard->setText(QStringLiteral("old"));
+    key(Qt::Key_C, ctrl);
+    say("fieldCopied", clipboardOnce(QStringLiteral("old")));
+    key(Qt::Key_Return, {});
+    say("kept", js(view, dataScript).toString());
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -828,6 +986,18 @@ int run(int argc, char** argv) {
         const int code =
             replaceEarly(app, calculatorWindows, window, dialogs, arg("--replace-early"), arg("--when"));
         if (window) window->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--loading"))) {
+        const int code = loading(c, dialogs, shots);
+        c->window()->close();
+        spin(200);
+        return code;
+    }
+    if (args.contains(QStringLiteral("--edit-keys"))) {
+        const int code = editKeys(calculatorWindows, c, dialogs);
+        c->window()->close();
         spin(200);
         return code;
     }

@@ -17,6 +17,7 @@
 #include "calculator/window/ModeBuilderTable.h"
 #include "help/HelpWindow.h"
 #include "platform/Defaults.h"
+#include "platform/EventTaps.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/linux/QuitSignals.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     SuiteShell shell(settingsWindow, hud, updates,
                      HelpServices{mainMenu, platform::services().find<platform::Defaults>(),
                                   platform::services().find<platform::Bundle>(),
-                                  platform::services().find<platform::ApplicationHost>()});
+                                  platform::services().find<platform::ApplicationHost>(),
+                                  platform::services().find<platform::EventTaps>()});
     test::InstalledKeyboard keyboard;
     std::unique_ptr<AppDelegate> suite;
     std::unique_ptr<SwitcherAppDelegate> switcher;
