@@ -96,6 +96,7 @@ function(tovrika_bundles target)
               "Quorrin|Quorrin|com.kolbar.quorrin|switcher"
               "Ostrevan Calculator|Ostrevan Calculator|com.kolbar.ostrevan-calculator|calculator")
   set(resource_copies)
+  set(plugin_copies)
   foreach(entry IN LISTS bundles)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 BUNDLE_NAME)
@@ -109,11 +110,19 @@ function(tovrika_bundles target)
     file(MAKE_DIRECTORY "${contents}/MacOS" "${contents}/Resources" "${contents}/Resources/sounds" "${contents}/PlugIns")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> "${contents}/MacOS/${BUNDLE_EXECUTABLE}"
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tovrika_web> "${contents}/PlugIns/libtovrika_web.so"
       VERBATIM)
+    list(APPEND plugin_copies "${contents}/PlugIns/libtovrika_web.so")
     list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qm_files} "${contents}/Resources/")
     list(APPEND resource_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sound_files} "${contents}/Resources/sounds/")
   endforeach()
+  # The plugin follows its own relinking, not the executable's.
+  set(plugin_commands)
+  foreach(copy IN LISTS plugin_copies)
+    list(APPEND plugin_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tovrika_web> "${copy}")
+  endforeach()
+  add_custom_command(OUTPUT ${plugin_copies} ${plugin_commands} DEPENDS tovrika_web VERBATIM)
+  add_custom_target(${target}_bundle_plugin ALL DEPENDS ${plugin_copies})
+  add_dependencies(${target} ${target}_bundle_plugin)
   # Resources follow their own sources, not the executable's relinking.
   set(stamp ${CMAKE_BINARY_DIR}/translations/bundle-resources.stamp)
   add_custom_command(OUTPUT ${stamp} ${resource_copies}

@@ -528,7 +528,9 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     while (stopped->isHidden() && t.elapsed() < 30000)
         spin(50);
     say("stopped", stopped->isHidden() ? QString() : note->text());
-    say("viewAfterCrash", view->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    // The view may stand in a frame that is hidden in its place.
+    say("viewAfterCrash",
+        view->isVisibleTo(c->window()) ? QStringLiteral("shown") : QStringLiteral("hidden"));
     if (!shots.isEmpty()) c->window()->grab().save(QDir(shots).filePath(QStringLiteral("table-stopped.png")));
 
     reopen->click();
