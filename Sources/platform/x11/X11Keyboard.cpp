@@ -736,6 +736,9 @@ void X11EventTaps::takeBack() {
 
 void X11EventTaps::post(const Event& event) {
     if (!ready_) return;
+    // The limit is for a retype that stopped: one that goes on, however slowly a busy machine lets
+    // it, keeps the user's keys held back until it is done.
+    if (holding()) holdLimit_.start(maxHoldMs);
     const bool down = event.type() == EventType::KeyDown;
     if (event.type() != EventType::KeyDown && event.type() != EventType::KeyUp) return;
     const qint64 userData = event.sourceUserData();

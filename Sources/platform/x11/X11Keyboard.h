@@ -203,7 +203,7 @@ public:
     // True from our first post after a key of the user's keyboard until the core keyboard follows
     // that keyboard again.
     bool returningToKeyboard() const { return keyboards_.returning(); }
-    // A hold is released after this long whatever happens to the retype.
+    // A hold is released after this long without a post, whatever happens to the retype.
     static constexpr int maxHoldMs = 1500;
     const X11SpareKeys& spareKeys() const { return spareKeys_; }
 

@@ -593,7 +593,8 @@ TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
             meant += line.meant + "\n";
             EXPECT_TRUE(X11Session::waitFor(
                 [&] { return receivedText() == meant && !backend.holding() && !synthesizer->isBusy(); }, 30))
-                << "cat got \"" << receivedText().toStdString() << "\"";
+                << "cat got \"" << receivedText().toStdString() << "\"; the suite logged:\n"
+                << logLines->all().toStdString();
             // The next line starts from what the terminal has.
             meant = receivedText();
         }

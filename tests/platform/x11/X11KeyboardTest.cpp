@@ -880,6 +880,32 @@ TEST_F(X11KeyboardTest, AHoldNobodyReleasesEndsAtItsTimeLimit) {
     EXPECT_TRUE(textBecomes("ab", 10));
 }
 
+// A retype that a busy machine stretches past the hold's time limit, key by key, still holds the key
+// typed meanwhile back until its last key: the limit counts from the retype's last post.
+TEST_F(X11KeyboardTest, ASlowRetypeHoldsTheKeysBackPastTheTimeLimit) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    startTap(false);
+    ASSERT_TRUE(sources->select(sources->keyboardSources().first()));
+    clearWindow();
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    EventSynthesizer& out = keyboard->synthesizer;
+    const int heldBefore = backend.keysHeldBack();
+    out.holdUserKeys();
+    typist.send(keycodeFor('a'), true);
+    typist.send(keycodeFor('a'), false);
+    ASSERT_TRUE(settle([&] { return backend.keysHeldBack() >= heldBefore + 2; }, 10));
+    // Each step well within the limit, the whole retype well beyond it.
+    const double step = x11::X11EventTaps::maxHoldMs / 1000.0 / 3;
+    for (const char* letter : {"x", "y", "z", "w", "v"}) {
+        out.sendUnicodeString(letter);
+        out.pause(step);
+    }
+    out.perform([&out] { out.releaseUserKeys(); });
+    EXPECT_TRUE(settle([&] { return readWindow(), text == "xyzwva" && !backend.holding(); }, 20))
+        << text.toStdString();
+}
+
 // An input tool's key held back during a hold goes out in the group the tool locked around it, even
 // when the tool has locked its old group back before we post the key and we have not heard of it yet.
 TEST_F(X11KeyboardTest, HeldKeyOfAnInputToolIsTypedInTheGroupTheToolTypedItIn) {
