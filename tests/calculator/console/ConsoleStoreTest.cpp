@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -686,6 +687,13 @@ TEST_F(ConsoleStoreTest, LinesOfTwoCopiesAreMergedInTheOrderTheyWereEntered) {
 
 namespace {
 
+// Time the calling thread spent running, in the kernel for it included (the files are read there).
+qint64 threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 QString writerToken(int writer) {
     return QStringLiteral("%1").arg(writer, 32, 16, QLatin1Char('0'));
 }
@@ -706,7 +714,9 @@ QString writeKeptFile(const QString& folder, int writer, const ConsoleState& bas
 // Thousands of copies that started from one state each entered a line and ended while another
 // held the folder's lock. The next start makes every kept file in time linear in their number (a
 // merge with the whole folder's state per file took 1.8 s for 500 and 13.7 s for 2,000 here, its
-// time growing with their number squared): eight times the files take about eight times as long. Every block
+// time growing with their number squared): eight times the files take about eight times as long,
+// measured in the loading thread's own time (6 to 8 times beside a full load; the wall clock's ratio
+// ranged from 4 to 22 there). Every block
 // keeps an id of its own, and the lines stand in the order they were entered (here the reverse of the files'
 // order).
 TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
@@ -714,7 +724,8 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     enterLine(start, "a", 0);
     start.entered.insert(1, 1000);
     struct Made {
-        qint64 ms = 0;
+        qint64 ms = 0; // the loading thread's own time: other processes' load does not stretch it
+        qint64 wallMs = 0;
         ConsoleState state;
         QStringList order;
     };
@@ -736,8 +747,10 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
         ConsoleStore store(at);
         QElapsedTimer started;
         started.start();
+        const qint64 cpuBefore = threadCpuMs();
         EXPECT_TRUE(store.load());
-        made.ms = std::max<qint64>(1, started.elapsed());
+        made.wallMs = started.elapsed();
+        made.ms = std::max<qint64>(1, threadCpuMs() - cpuBefore);
         made.state = store.stored();
         return made;
     };
@@ -746,9 +759,9 @@ TEST_F(ConsoleStoreTest, ThousandsOfKeptFilesAreMadeInTimeLinearInTheirNumber) {
     const Made many = make(folder, kMany);
     RecordProperty("few_ms", int(few.ms));
     RecordProperty("many_ms", int(many.ms));
-    EXPECT_LT(double(many.ms) / few.ms, 24.0)
+    EXPECT_LT(double(many.ms) / few.ms, 16.0)
         << kFew << " kept files took " << few.ms << " ms, " << kMany << " took " << many.ms << " ms";
-    EXPECT_LT(many.ms, 120000) << kMany << " kept files took " << many.ms << " ms";
+    EXPECT_LT(many.wallMs, 120000) << kMany << " kept files took " << many.wallMs << " ms";
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
     for (const ConsoleState& state : {many.state, reopened(copy())}) {
         EXPECT_EQ(sources(state.log), many.order);
