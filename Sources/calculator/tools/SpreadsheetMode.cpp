@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -119,6 +120,21 @@ QWebEnginePage::WebAction fieldAction(const QString& name) {
 }
 
 } // namespace
+
+bool SpreadsheetView::event(QEvent* e) {
+    // The page's own part passes on what it does not take: an edit key taken here goes to the page
+    // instead of the window's shortcut.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        for (const auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                                    QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+            if (key->matches(standard)) {
+                e->accept();
+                return true;
+            }
+    }
+    return QWebEngineView::event(e);
+}
 
 void SpreadsheetView::command(const QString& name) {
     const QString text = name == QLatin1String("paste") ? QGuiApplication::clipboard()->text() : QString();

@@ -41,11 +41,15 @@ private:
 
 // The spreadsheet page's view. Its slots are the Edit menu's commands (MainMenu::toFocus finds
 // them while the page has the focus): they act on the grid as its own keys do, and on the field of
-// a cell while one is edited.
+// a cell while one is edited. The menu's keys go to the page as keys, after those typed before
+// them: a command run beside them could reach the grid before a cell's field had opened.
 class SpreadsheetView : public QWebEngineView {
     Q_OBJECT
 public:
     using QWebEngineView::QWebEngineView;
+
+protected:
+    bool event(QEvent* e) override;
 
 public Q_SLOTS:
     void undo() { command(QStringLiteral("undo")); }

@@ -688,18 +688,31 @@ TEST(SpreadsheetPage, TheModeSaysItIsLoadingUntilThePageHasLoaded) {
 // In Table mode the window's Edit menu took Ctrl+C, V, X, Z, Shift+Z and A and called slots the web
 // view does not have: nothing was copied, pasted or undone. Keys sent through the window of the
 // calculator with its menus, and the menu's items, act on the grid as its own keys do, with the
-// clipboard, and on a cell's field while one is edited.
+// clipboard, and on a cell's field while one is edited. The edit keys reach the page after the keys
+// typed before them: run beside them, a busy page's select all took the grid, and the letters that
+// were to open a field went into the first cell.
 TEST(SpreadsheetPage, TheEditKeysAndMenuActOnTheGrid) {
     QTemporaryDir dir;
     const QMap<QString, QString> seen =
         probe({QStringLiteral("--edit-keys")}, dir.filePath(QStringLiteral("data")));
     ASSERT_FALSE(seen.isEmpty());
     const std::pair<const char*, const char*> expected[] = {
-        {"copied", "201"},     {"pasted", "201"},      {"typed", "55"},
-        {"undone", ""},        {"redone", "55"},       {"selectedAll", "0,0,9,29"},
-        {"cutCopied", "201"},  {"cutLeft", ""},        {"menu", "yes"},
-        {"menuCopied", "201"}, {"menuPasted", "201"},  {"menuUndone", ""},
-        {"menuRedone", "201"}, {"fieldCopied", "abc"}, {"kept", R"([["","201","55","201","abc"]])"},
+        {"copied", "201"},
+        {"pasted", "201"},
+        {"typed", "55"},
+        {"undone", ""},
+        {"redone", "55"},
+        {"selectedAll", "0,0,9,29"},
+        {"cutCopied", "201"},
+        {"cutLeft", ""},
+        {"menu", "yes"},
+        {"menuCopied", "201"},
+        {"menuPasted", "201"},
+        {"menuUndone", ""},
+        {"menuRedone", "201"},
+        {"fieldCopied", "abc"},
+        {"fieldKeys", "a b c Ctrl+a Ctrl+c Enter"},
+        {"kept", R"([["","201","55","201","abc"]])"},
     };
     for (const auto& [key, value] : expected)
         EXPECT_EQ(seen.value(QLatin1String(key)), QString::fromUtf8(value)) << key;

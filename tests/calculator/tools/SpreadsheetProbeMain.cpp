@@ -879,14 +879,22 @@ int editKeys(CalculatorWindows& windows, CalculatorWindowController* c, ToolDial
     menu("redo");
     say("menuRedone", waitUntil(view, cell(3, 0), QStringLiteral("201")));
 
-    // In the field of a cell being edited, the keys are the field's.
+    // In the field of a cell being edited, the keys are the field's, also when the page takes them
+    // late: a busy page gets the letters that open the field and the edit keys after them at once.
+    js(view,
+       QStringLiteral("window.probeKeys = []; window.addEventListener('keydown', function (e) {"
+                      " if (e.key !== 'Control') window.probeKeys.push((e.ctrlKey ? 'Ctrl+' : '') + e.key);"
+                      " }, true)"));
     click(4, 0);
+    view->page()->runJavaScript(QStringLiteral("for (var t = Date.now(); Date.now() - t < 1500;) {}"));
     type("abc");
     key(Qt::Key_A, ctrl);
     clipboard->setText(QStringLiteral("old"));
     key(Qt::Key_C, ctrl);
     say("fieldCopied", clipboardOnce(QStringLiteral("old")));
     key(Qt::Key_Return, {});
+    say("fieldKeys", waitUntil(view, QStringLiteral("window.probeKeys.join(' ')"),
+                               QStringLiteral("a b c Ctrl+a Ctrl+c Enter")));
     say("kept", js(view, dataScript).toString());
     return 0;
 }
