@@ -24,13 +24,8 @@ bool isModifier(quint8 keycode) {
     return isShortcutModifier(keycode) || keycode == 50 || keycode == 62 || keycode == 66 || keycode == 77;
 }
 
-// Keys that make or change a selection in a text field: Shift (Control too) with a key that moves
-// the cursor, and Control+A; not with Alt or the command key, whose chords are the desktop's.
-bool maySelect(const Event& key) {
-    constexpr quint16 aKey = 0;
-    const quint64 flags = key.flags();
-    if (flags & (EventFlags::Option | EventFlags::Command)) return false;
-    switch (key.keyCode()) {
+bool movesCursor(quint16 keyCode) {
+    switch (keyCode) {
     case KeyCode::LeftArrow:
     case KeyCode::RightArrow:
     case KeyCode::UpArrow:
@@ -39,12 +34,20 @@ bool maySelect(const Event& key) {
     case KeyCode::End:
     case KeyCode::PageUp:
     case KeyCode::PageDown:
-        return flags & EventFlags::Shift;
-    case aKey:
-        return flags & EventFlags::Control;
+        return true;
     default:
         return false;
     }
+}
+
+// Keys that make or change a selection in a text field: Shift (Control too) with a key that moves
+// the cursor, and Control+A; not with Alt or the command key, whose chords are the desktop's.
+bool maySelect(const Event& key) {
+    constexpr quint16 aKey = 0;
+    const quint64 flags = key.flags();
+    if (flags & (EventFlags::Option | EventFlags::Command)) return false;
+    if (movesCursor(key.keyCode())) return flags & EventFlags::Shift;
+    return key.keyCode() == aKey && (flags & EventFlags::Control);
 }
 
 // A key after keys that selected, which leaves what they selected: one that types, or moves the
@@ -53,19 +56,7 @@ bool leavesSelection(const Event& key) {
     const quint64 flags = key.flags();
     if (flags & (EventFlags::Option | EventFlags::Command)) return false;
     if (!(flags & EventFlags::Control)) return true;
-    switch (key.keyCode()) {
-    case KeyCode::LeftArrow:
-    case KeyCode::RightArrow:
-    case KeyCode::UpArrow:
-    case KeyCode::DownArrow:
-    case KeyCode::Home:
-    case KeyCode::End:
-    case KeyCode::PageUp:
-    case KeyCode::PageDown:
-        return !(flags & EventFlags::Shift);
-    default:
-        return false;
-    }
+    return movesCursor(key.keyCode()) && !(flags & EventFlags::Shift);
 }
 
 // Terminals paste PRIMARY on Shift+Insert; text fields paste the clipboard.
