@@ -1440,7 +1440,9 @@ void X11EventTaps::deliverInGroup(const Held& key) {
         e.setIntegerValue(EventField::KeyboardKeycode, m->virtualKey);
         e.setFlags(modifiers_);
         taps_.dispatch(e);
-        if (!key.seen) {
+        // A release the program had still lets go of our press of that key: one a grab caught
+        // before the grab ended is pressed again only now, after the release it went up with.
+        if (!key.seen || (!key.down && postedDown_.count(key.keycode))) {
             fakeKey(key.keycode, key.down, 0, true);
             if (key.down) caughtModifiers_ &= ~m->flag;
         }

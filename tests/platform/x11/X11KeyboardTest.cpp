@@ -1351,6 +1351,54 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
     }
 }
 
+// Shift pressed while Return is down comes to the suite through the Return's grab, and its release
+// after the Return is let go reaches the server straight (the grab ended with the Return), all before
+// the suite reads any of them. The Shift the suite presses again for the window behind the Return goes
+// up with that release: no key stays down and the letter typed next is no capital, from the keyboard
+// and from an input tool alike.
+TEST_F(X11KeyboardLinesTest, AShiftLetGoOutsideTheReturnsGrabIsLetGoToo) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    struct Device {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+    };
+    const Device devices[] = {
+        {"the keyboard device",
+         [&](quint8 code, bool down) {
+             typist.send(code, down);
+             typist.sync();
+         }},
+        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }},
+    };
+    constexpr quint8 shift = 50;
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.name);
+        startTap(true);
+        ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+        ASSERT_NO_FATAL_FAILURE(typeWord(device.key, "hello"));
+        for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{
+                 {returnKey, true}, {shift, true}, {returnKey, false}, {shift, false}})
+            device.key(code, down);
+        EXPECT_TRUE(settle(
+            [&] {
+                readWindow();
+                return text == "hello\n" && !backend.holding() && !keyboard->synthesizer.isBusy();
+            },
+            10))
+            << text.toStdString();
+        QList<int> down;
+        EXPECT_TRUE(X11Session::waitFor([&] { return (down = keysDown(session.display())).isEmpty(); }, 10))
+            << "keys down: " << QString::number(down.value(0)).toStdString() << " of " << down.size();
+        device.key(keycodeFor('b'), true);
+        device.key(keycodeFor('b'), false);
+        EXPECT_TRUE(settle([&] { return readWindow(), text.size() > 6; }, 10)) << text.toStdString();
+        EXPECT_EQ(text.toStdString(), "hello\nb");
+    }
+}
+
 // Keys held as a person holds them, with the server's repeat on: the program gets the server's
 // repeats, which no raw key event shows. A word with a key held inside it, or ending in a held mark
 // that joins it, is left as typed, whole. A Space held after a word that is retyped goes on repeating
