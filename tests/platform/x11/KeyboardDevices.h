@@ -1,12 +1,10 @@
 #pragma once
 // Keys as the tests type them on a private X server: a person at the server's own keyboard device,
 // the same strokes through xdotool (the XTEST device), and the lock modifiers the server holds.
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 #include <xcb/xinput.h>
@@ -19,7 +17,7 @@
 namespace tovrika::test {
 
 // A person at the server's own keyboard device (not the XTEST one our posts use): each key is
-// pressed and released at its time from a thread of its own, so keys overlap as in fast typing.
+// pressed and released at its time, so keys overlap as in fast typing.
 // The same keys can come from the XTEST device instead, with no group locked around them, as an
 // on-screen keyboard or a remote-desktop server types them.
 class Typist {
@@ -64,21 +62,24 @@ public:
     }
     bool ready() const { return ready_; }
     void send(quint8 keycode, bool down) {
-        xcb_test_fake_input(c_, down ? press_ : release_, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, device_);
+        post(keycode, down, 0);
         xcb_flush(c_);
     }
-    // Types the strokes on the thread; done() turns true after the last.
+    // Types the strokes; done() turns true once the server has handled the last. They go to the
+    // server in one write, each with the wait before it as XTest's delay, which the server keeps by
+    // its own clock: a busy machine that makes this process late cannot stretch a key's hold past
+    // the server's repeat delay, as it cannot a person's at a keyboard.
     void start(std::vector<Stroke> strokes) {
         if (thread_.joinable()) thread_.join();
         done_ = false;
-        thread_ = std::thread([this, strokes = std::move(strokes)] {
-            QElapsedTimer clock;
-            clock.start();
-            for (const Stroke& s : strokes) {
-                const qint64 wait = s.atMs - clock.elapsed();
-                if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-                send(s.keycode, s.down);
-            }
+        qint64 at = 0;
+        for (const Stroke& s : strokes) {
+            post(s.keycode, s.down, quint32(std::max<qint64>(0, s.atMs - at)));
+            at = std::max(at, s.atMs);
+        }
+        xcb_flush(c_);
+        thread_ = std::thread([this] {
+            sync();
             done_ = true;
         });
     }
@@ -112,6 +113,10 @@ public:
     }
 
 private:
+    // `delayMs` after the key before it, as the server counts.
+    void post(quint8 keycode, bool down, quint32 delayMs) {
+        xcb_test_fake_input(c_, down ? press_ : release_, keycode, delayMs, XCB_NONE, 0, 0, device_);
+    }
     xcb_connection_t* c_ = nullptr;
     quint8 press_ = 0, release_ = 0, device_ = 0; // device 0: the XTEST device
     bool ready_ = false;
