@@ -1312,10 +1312,11 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     // the key is replayed after the retype.
     Held key{keycode,     down, repeat, true, false, toolGroup(sources_.get(), keyboards_, sourceDevice),
              serverFlags_};
-    // The server typed it without the modifiers a grab took from it.
+    // The server typed it without the modifiers a grab took from it; typed again, it has them.
     if (down && typesCharacter(sources_.get(), keycode, liveModifiers_ & ~caughtModifiers_)) {
         takeBack();
         key.takenBack = true;
+        key.flags |= liveModifiers_ & caughtModifiers_ & mainModifiers;
     }
     held_.push_back(key);
     ++keysHeldBack_;

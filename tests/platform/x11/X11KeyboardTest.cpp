@@ -1399,6 +1399,43 @@ TEST_F(X11KeyboardLinesTest, AShiftLetGoOutsideTheReturnsGrabIsLetGoToo) {
     }
 }
 
+// Shift pressed while Return is down comes to the suite through the Return's grab, and the letter
+// typed with it after the Return is let go reaches the program straight, without the Shift, before
+// the suite reads any of them. The letter is taken back and typed again with its Shift, and the word
+// it begins is switched with its capital.
+TEST_F(X11KeyboardLinesTest, ALetterTypedPastTheReturnsGrabKeepsTheShiftTheGrabCaught) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    auto key = [&](quint8 code, bool down) {
+        typist.send(code, down);
+        typist.sync();
+    };
+    constexpr quint8 shift = 50;
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    startTap(true);
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+    ASSERT_NO_FATAL_FAILURE(typeWord(key, "hello"));
+    for (auto [code, down] : std::initializer_list<std::pair<quint8, bool>>{{returnKey, true},
+                                                                            {shift, true},
+                                                                            {returnKey, false},
+                                                                            {keycodeFor('g'), true},
+                                                                            {keycodeFor('g'), false},
+                                                                            {shift, false}})
+        key(code, down);
+    for (QChar ch : QString("hbdtn ")) {
+        key(keycodeFor(ch), true);
+        key(keycodeFor(ch), false);
+    }
+    const QString meant = QString::fromUtf8("hello\nПривет ");
+    EXPECT_TRUE(settle(
+        [&] {
+            readWindow();
+            return text == meant && !backend.holding() && !keyboard->synthesizer.isBusy();
+        },
+        10));
+    EXPECT_EQ(text.toStdString(), meant.toStdString());
+}
+
 // Keys held as a person holds them, with the server's repeat on: the program gets the server's
 // repeats, which no raw key event shows. A word with a key held inside it, or ending in a held mark
 // that joins it, is left as typed, whole. A Space held after a word that is retyped goes on repeating
