@@ -286,13 +286,12 @@ QList<ValueName> valueNames(const ExpressionCharacters& chars, const ScriptFunct
     QList<ValueName> out;
     qsizetype k = 0;
     while (k < chars.size()) {
-        if (!chars.isLetter(k) && !chars.is(k, '_')) {
+        if (!chars.beginsName(k)) {
             ++k;
             continue;
         }
         const qsizetype start = k;
-        while (chars.isLetter(k) || chars.isNumeric(k) || chars.is(k, '_'))
-            ++k;
+        k = chars.nameEnd(k);
         const QString word = chars.mid(start, k);
         // "n(n+1)" is a product; a name before "(" is a call only when it names a function.
         if (chars.is(k, '(') && (isFunctionName(word) || functions.contains(word))) continue;

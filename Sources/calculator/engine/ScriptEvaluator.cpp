@@ -496,14 +496,13 @@ QString ScriptEvaluator::expand(const QString& text, int depth, Expansion& state
     out.reserve(text.size());
     qsizetype k = 0;
     while (k < chars.size()) {
-        if (!chars.isLetter(k) && !chars.is(k, '_')) {
+        if (!chars.beginsName(k)) {
             out += chars.view(k, k + 1);
             ++k;
             continue;
         }
         const qsizetype start = k;
-        while (chars.isLetter(k) || chars.isNumeric(k) || chars.is(k, '_'))
-            ++k;
+        k = chars.nameEnd(k);
         const QString word = chars.mid(start, k);
         const QString lower = word.toLower();
         // A name before "(" is a call, unless it ends in a digit and names no function: "x2(3)" is a

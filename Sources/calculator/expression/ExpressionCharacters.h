@@ -37,6 +37,14 @@ public:
         return i >= 0 && i < size() && chars_[size_t(i)].units == 1 && chars_[size_t(i)].first >= U'0' &&
                chars_[size_t(i)].first <= U'9';
     }
+    // A script name begins with a letter or "_" and goes on with letters, digits and "_".
+    bool beginsName(qsizetype i) const { return isLetter(i) || is(i, '_'); }
+    // Where the name that begins at i ends.
+    qsizetype nameEnd(qsizetype i) const {
+        while (isLetter(i) || isNumeric(i) || is(i, '_'))
+            ++i;
+        return i;
+    }
     char32_t first(qsizetype i) const { return chars_[size_t(i)].first; }
     // The code unit where character i begins; the text's length for i at the end.
     qsizetype unitStart(qsizetype i) const {
