@@ -279,7 +279,11 @@ std::optional<int> handOverToRunningInstance(AppRole role, const QStringList& ur
             std::fprintf(stderr, "Tovrika is already running; this start ends.\n");
             return 0;
         }
-        if (urlEvents.sendToRunningInstance(urls)) return 0;
+        if (urlEvents.sendToRunningInstance(urls)) {
+            std::fprintf(stderr,
+                         "Tovrika is already running; this start handed it the addresses and ends.\n");
+            return 0;
+        }
         std::fprintf(stderr, "Tovrika is already running but did not take the addresses in time; "
                              "this start ends without applying them.\n");
         return 1;

@@ -170,7 +170,9 @@ TEST_F(SuiteLaunch, AnOpenedAddressReachesTheRunningSuite) {
         FAIL() << "the second start kept running: " << opener.readAllStandardError().toStdString();
     }
     EXPECT_EQ(opener.exitCode(), 0);
-    EXPECT_FALSE(QString::fromUtf8(opener.readAllStandardError()).contains("Tovrika: launched"));
+    const QString said = QString::fromUtf8(opener.readAllStandardError());
+    EXPECT_FALSE(said.contains("Tovrika: launched")) << said.toStdString();
+    EXPECT_TRUE(said.contains("this start handed it the addresses and ends")) << said.toStdString();
 
     EXPECT_EQ(storedSetting("composerPanelEnabled"), QVariant(false));
     EXPECT_EQ(suite.state(), QProcess::Running);
@@ -197,7 +199,9 @@ TEST_F(SuiteLaunch, ASecondStartNeverEndsTheRunningSuite) {
     EXPECT_TRUE(output.contains("did not take the addresses in time")) << output.toStdString();
     EXPECT_FALSE(output.contains("Tovrika: launched")) << output.toStdString();
     // Past the clean-up's grace for other copies, the suite still runs.
-    EXPECT_FALSE(suite.waitForFinished(60000));
+    EXPECT_FALSE(suite.waitForFinished(60000))
+        << "exit status " << suite.exitStatus() << ", code " << suite.exitCode() << "\n"
+        << suite.readAllStandardError().toStdString();
     EXPECT_EQ(suite.state(), QProcess::Running);
 }
 

@@ -806,7 +806,8 @@ void registerConsoleMode(ModeBuilderTable& table, ConsolePanelHooks hooks,
         std::shared_ptr<ConsoleStore> store;
         if (!storeFolder.isEmpty()) {
             store = shared->lock();
-            if (!store) *shared = store = std::make_shared<ConsoleStore>(storeFolder);
+            if (!store)
+                *shared = store = std::make_shared<ConsoleStore>(storeFolder, ConsoleStore::Ended::readAside);
         }
         ConsoleController::of(window, parts.evaluator, hooks, plots, std::move(store)).buildConsoleBody(body);
     };

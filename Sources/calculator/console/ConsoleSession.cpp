@@ -273,26 +273,30 @@ void ConsoleSession::handOverToTheStore(ConsoleStore& store) {
         defaults_.remove(key);
 }
 
+void ConsoleSession::adoptStored(ConsoleStore& store) {
+    store.adopt(this);
+    const ConsoleState& state = store.saved(this);
+    consoleHistory = state.history;
+    consoleHistoryIdx = consoleHistory.size();
+    consoleCommands = state.commands;
+    consoleAligns = state.aligns;
+    consoleEvaluator.restoreVars(state.vars);
+    consoleEvaluator.restoreFuncs(state.funcs);
+    hiddenFrames = state.hiddenFrames;
+    consoleLog = state.log;
+    blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
+    // The times of blocks the document no longer has go.
+    const QSet<qint64> shown = consolestore::blockIds(state);
+    blockTimes.clear();
+    for (auto it = state.entered.begin(); it != state.entered.end(); ++it)
+        if (shown.contains(it.key())) blockTimes.insert(it.key(), it.value());
+}
+
 void ConsoleSession::restoreConsoleState() {
     if (ConsoleStore* s = store(); s && s->load()) {
         handOverToTheStore(*s);
         // The folder's state, with what other copies of the program saved: this console shows it now.
-        s->adopt(this);
-        const ConsoleState& state = s->saved(this);
-        consoleHistory = state.history;
-        consoleHistoryIdx = consoleHistory.size();
-        consoleCommands = state.commands;
-        consoleAligns = state.aligns;
-        consoleEvaluator.restoreVars(state.vars);
-        consoleEvaluator.restoreFuncs(state.funcs);
-        hiddenFrames = state.hiddenFrames;
-        consoleLog = state.log;
-        blockCounter = std::max(blockCounter, consoleLog.largestBlockId());
-        // The times of blocks the document no longer has go.
-        const QSet<qint64> shown = consolestore::blockIds(state);
-        blockTimes.clear();
-        for (auto it = state.entered.begin(); it != state.entered.end(); ++it)
-            if (shown.contains(it.key())) blockTimes.insert(it.key(), it.value());
+        adoptStored(*s);
         return;
     }
     restoreFromDefaults();

@@ -92,6 +92,9 @@ public:
     // key missing or of another type leaves its field. What a session saved into the defaults
     // while the store's folder could not be used goes into the store first.
     void restoreConsoleState();
+    // Shows the store's state now (its fields; consoleLog becomes its document): this console's
+    // saved state becomes it.
+    void adoptStored(ConsoleStore& store);
 
     // Writes an "nml" document; on failure the old file and consoleDocumentURL stay as they were.
     Result<bool> saveConsoleDocument(const QString& path);

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QUuid>
@@ -23,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tovrika {
 namespace {
@@ -428,6 +430,17 @@ bool writeKept(const QString& path, const ConsoleState& base, const ConsoleState
     return file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact)) && file.commit();
 }
 
+// A copy of a journal that did not read whole, beside it.
+std::optional<QString> copyDamaged(const QString& path) {
+    const QString aside = path + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (!QFile::copy(path, aside)) return std::nullopt;
+    QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::log(
+        QStringLiteral("Tovrika console: part of %1 did not read; kept a copy as %2").arg(path, aside));
+    return aside;
+}
+
 std::optional<std::pair<ConsoleState, ConsoleState>> readKept(const QString& path, qint64 limit) {
     QByteArray bytes;
     if (readFile(path, limit, bytes) != Read::ok) return std::nullopt;
@@ -438,6 +451,59 @@ std::optional<std::pair<ConsoleState, ConsoleState>> readKept(const QString& pat
     auto base = state("base"), now = state("now");
     if (!base || !now) return std::nullopt;
     return std::pair{std::move(*base), std::move(*now)};
+}
+
+// The kept files of copies that ended, claimed: each writer's lock stays held until its files are
+// made and removed, so no other copy makes them too, and is let go with this.
+struct EndedFiles {
+    QStringList paths;
+    // The claimed writers' lock files, removed once their files are made.
+    QStringList lockFiles;
+    std::vector<std::unique_ptr<platform::FileLock>> locks;
+    // Named by the process id alone by an older version, whose process is gone. No lock guards
+    // them: only a copy that holds the folder's lock makes them.
+    QStringList older;
+};
+
+// `ownToken` is the claiming store's own writer name. Ends early, with what it claimed, when
+// `stop` is set.
+EndedFiles claimEnded(const QString& folder, const QString& ownToken, const std::atomic<bool>& stop) {
+    static const QRegularExpression keptName(
+        QStringLiteral("^kept-([0-9a-f]{32})(?:-\\d{1,10}\\.json|\\.lock)$"));
+    static const QRegularExpression olderName(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
+    EndedFiles ended;
+    QMap<QString, QStringList> byWriter; // token -> its kept files
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (const auto m = keptName.match(name); m.hasMatch()) {
+            QStringList& files = byWriter[m.captured(1)];
+            if (name.endsWith(QLatin1String(".json"))) files.append(name);
+        } else if (const auto older = olderName.match(name); older.hasMatch()) {
+            const auto pid = pid_t(older.captured(1).toLongLong());
+            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM)
+                ended.older.append(folder + u'/' + name);
+        }
+    }
+    for (auto it = byWriter.begin(); it != byWriter.end() && !stop.load(); ++it) {
+        if (it.key() == ownToken) continue; // the store makes its own
+        const QString lockFile = folder + QStringLiteral("/kept-%1.lock").arg(it.key());
+        // No copy of the program ever holds a lock on anything but a regular file it made: a link
+        // (or anything else) under the lock's name is nobody's lock, moved aside so it strands no file.
+        if (QFileInfo(lockFile).isSymLink() || (QFileInfo::exists(lockFile) && !isRegularFile(lockFile)))
+            setAsideNotAFile(lockFile);
+        // Free: the writer ended, in whatever process namespace it ran. A kept file without its
+        // lock file is one whose writer's lock was removed: nobody holds it either.
+        // A writer's lock is held for its whole life and its token never comes again: once it is
+        // free, its files are nobody's but the copy that claims it.
+        auto lock = std::make_unique<platform::FileLock>(lockFile);
+        if (!lock->acquire(0)) continue;
+        for (const QString& name : it.value())
+            ended.paths.append(folder + u'/' + name);
+        ended.lockFiles.append(lockFile);
+        // A lock without files is only removed: held no longer than a look, as a writer that
+        // starts takes its lock before it keeps a file.
+        if (!it.value().isEmpty()) ended.locks.push_back(std::move(lock));
+    }
+    return ended;
 }
 
 // ---------------------------------------------------------------- records
@@ -559,26 +625,106 @@ struct ConsoleStore::Kept {
     QString token; // the store's name in its kept files
     std::unique_ptr<platform::FileLock> lock;
     int files = 0;
+    // Set while a store that reads them aside closes: it makes none of the ended copies' then.
+    bool closed = false;
 
     // Writes the console's kept saves on disk while the store waits.
     static void keep(ConsoleStore& store, Console& console, const ConsoleState& mine);
     // Lets go of the kept files' lock, and removes it, once no console has a kept file.
     static void dropWhenDone(ConsoleStore& store);
+
     // With the lock held: the saves that copies which ended while waiting for it kept on disk.
     static void makeEnded(ConsoleStore& store);
     static bool make(ConsoleStore& store, const QString& path);
     // The kept files of copies that ended, in this order; false when one stays.
     static bool makeAll(ConsoleStore& store, const QStringList& paths);
     class Batch;
+    struct Made;
+    // With the lock held: what a batch made put on top of the folder's state, of which `version`
+    // was the count when the batch started from it, and its files removed; false when it could
+    // not be written (they stay for the next start).
+    static bool write(ConsoleStore& store, Made made, qint64 version);
 };
 
-ConsoleStore::ConsoleStore(QString folder)
+// Kept saves that only entered blocks, put together on top of one state of the folder.
+class ConsoleStore::Kept::Batch {
+public:
+    explicit Batch(ConsoleState from) { restart(std::move(from)); }
+    void restart(ConsoleState from);
+    // False, and nothing taken, when the saves did more than enter blocks at the end of `base`.
+    bool add(const QString& path, const ConsoleState& base, ConsoleState now);
+    // What was added, in one change; nothing when nothing was. The batch is spent.
+    std::optional<Made> take();
+
+private:
+    struct Timed {
+        qint64 time = -1;
+        ConsoleText text;
+        QString entry;
+    };
+    ConsoleState from_;
+    ConsoleState target_;
+    QSet<qint64> taken_;
+    qint64 next_ = 0;
+    QList<Timed> blocks_;
+    QList<Timed> history_;
+    bool timed_ = true;
+    QStringList paths_;
+};
+
+struct ConsoleStore::Kept::Made {
+    ConsoleState from;    // the folder's state the batch started from
+    ConsoleState target;  // with the batch's lines on top
+    ConsoleTextEdit edit; // from from's document to target's
+    QStringList paths;    // the kept files it holds
+};
+
+// The kept files of copies that ended, read on a worker thread while the window goes on.
+struct ConsoleStore::Aside {
+    // What the worker made of the files it claimed.
+    struct Read {
+        EndedFiles files;
+        std::optional<Kept::Made> batch;
+        QStringList others; // they did more than enter lines: made one by one through the merge
+        QStringList unread;
+    };
+    QThreadPool worker;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    // Brings the result and the news to the store's thread; what it still has to bring goes with it.
+    QObject context;
+    qint64 version = 0; // stored_'s count the worker started from
+    bool running = false;
+    std::shared_ptr<Read> ready; // read, and waiting for the folder's lock
+    std::list<std::pair<const void*, std::function<void()>>> listeners;
+
+    // With the folder's lock held: puts what was read on top, and claims the files of copies
+    // that ended since.
+    static void withLock(ConsoleStore& store);
+    static std::shared_ptr<Read> read(const QString& folder, const QString& ownToken, ConsoleState from,
+                                      qint64 limit, const std::atomic<bool>& stop);
+    static void arrived(ConsoleStore& store, std::shared_ptr<Read> read);
+    static void apply(ConsoleStore& store);
+};
+
+ConsoleStore::ConsoleStore(QString folder, Ended ended)
     : folder_(std::move(folder)), lockPath_(folder_ + QStringLiteral("/lock")),
       kept_(std::make_unique<Kept>()), writers_(std::make_unique<QThreadPool>()) {
     writers_->setMaxThreadCount(1);
+    if (ended == Ended::readAside) {
+        aside_ = std::make_unique<Aside>();
+        aside_->worker.setMaxThreadCount(1);
+    }
 }
 
 ConsoleStore::~ConsoleStore() {
+    // What the worker read is dropped unmade: the files stay for the next start, their writers'
+    // locks held to the end and then let go. Quitting makes none of them.
+    const std::unique_ptr<Aside> aside = std::move(aside_);
+    if (aside) {
+        kept_->closed = true;
+        aside->stop->store(true);
+        aside->worker.waitForDone();
+    }
     // One more look at the lock, never a wait: the saves it cannot make now are in the kept files,
     // which the next copy that has the lock makes.
     if (wait_)
@@ -636,6 +782,12 @@ void ConsoleStore::onWaitChanged(const void* owner, std::function<void()> f) {
     if (f) waitListeners_.emplace_back(owner, std::move(f));
 }
 
+void ConsoleStore::onEndedMerged(const void* owner, std::function<void()> f) {
+    if (!aside_) return;
+    aside_->listeners.remove_if([owner](const auto& l) { return l.first == owner; });
+    if (f) aside_->listeners.emplace_back(owner, std::move(f));
+}
+
 void ConsoleStore::LockWait::tell(ConsoleStore& store) {
     // A listener may go (release) while it is told: each is told from a copy of the list.
     const auto listeners = store.waitListeners_;
@@ -645,6 +797,7 @@ void ConsoleStore::LockWait::tell(ConsoleStore& store) {
 
 void ConsoleStore::release(const void* writer) {
     waitListeners_.remove_if([writer](const auto& l) { return l.first == writer; });
+    if (aside_) aside_->listeners.remove_if([writer](const auto& l) { return l.first == writer; });
     if (lastWriter_ == writer) lastWriter_ = nullptr;
     Console* c = console(writer);
     if (!c) return;
@@ -839,17 +992,6 @@ void ConsoleStore::putAside(const QString& path) {
     if (auto aside = setAside(path)) damagedCopy_ = std::move(aside);
 }
 
-void ConsoleStore::keepDamagedCopy(const QString& path) {
-    if (readOnly_) return;
-    const QString aside = path + QStringLiteral(".damaged");
-    QFile::remove(aside);
-    if (!QFile::copy(path, aside)) return;
-    QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    platform::log(
-        QStringLiteral("Tovrika console: part of %1 did not read; kept a copy as %2").arg(path, aside));
-    damagedCopy_ = aside;
-}
-
 bool ConsoleStore::readJournal(qint64 generation, ConsoleState& state) {
     const QString path = folder_ + u'/' + journalName(generation);
     QFile f(path);
@@ -874,7 +1016,8 @@ bool ConsoleStore::readJournal(qint64 generation, ConsoleState& state) {
             damaged = true;
         ++seq_;
     }
-    if (damaged) keepDamagedCopy(path);
+    if (damaged && !readOnly_)
+        if (auto aside = copyDamaged(path)) damagedCopy_ = std::move(aside);
     journalBytes_ += good;
     // A record without its line feed was cut short by a kill; the next record goes in its place.
     if (!readOnly_ && good < bytes.size() &&
@@ -1110,74 +1253,23 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
 }
 
 void ConsoleStore::Kept::makeEnded(ConsoleStore& store) {
-    if (!store.usable_) return;
-    const QString& folder = store.folder_;
-    static const QRegularExpression keptName(
-        QStringLiteral("^kept-([0-9a-f]{32})(?:-\\d{1,10}\\.json|\\.lock)$"));
-    // Named by the process id alone by an older version: made when no process has that id.
-    static const QRegularExpression olderName(QStringLiteral("^kept-(\\d{1,10})-\\d{1,10}\\.json$"));
-    QMap<QString, QStringList> byWriter; // token -> its kept files
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (const auto m = keptName.match(name); m.hasMatch()) {
-            QStringList& files = byWriter[m.captured(1)];
-            if (name.endsWith(QLatin1String(".json"))) files.append(name);
-        } else if (const auto older = olderName.match(name); older.hasMatch()) {
-            const auto pid = pid_t(older.captured(1).toLongLong());
-            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM) make(store, folder + u'/' + name);
-        }
+    if (!store.usable_ || store.kept_->closed) return;
+    if (store.aside_) {
+        Aside::withLock(store);
+        return;
     }
-    QStringList ended, endedLocks;
-    for (auto it = byWriter.begin(); it != byWriter.end(); ++it) {
-        if (it.key() == store.kept_->token) continue; // this store makes its own
-        const QString lockFile = folder + QStringLiteral("/kept-%1.lock").arg(it.key());
-        // No copy of the program ever holds a lock on anything but a regular file it made: a link
-        // (or anything else) under the lock's name is nobody's lock, moved aside so it strands no file.
-        if (QFileInfo(lockFile).isSymLink() || (QFileInfo::exists(lockFile) && !isRegularFile(lockFile)))
-            setAsideNotAFile(lockFile);
-        // Free: the writer ended, in whatever process namespace it ran. A kept file without its
-        // lock file is one whose writer's lock was removed: nobody holds it either.
-        // A writer's lock is held for its whole life and its token never comes again: once it is
-        // free, its files are nobody's but the copy that holds the folder's lock.
-        if (!platform::FileLock(lockFile).acquire(0)) continue;
-        for (const QString& name : it.value())
-            ended.append(folder + u'/' + name);
-        endedLocks.append(lockFile);
-    }
-    if (makeAll(store, ended))
-        for (const QString& lockFile : endedLocks)
+    const std::atomic<bool> going{false};
+    const EndedFiles ended = claimEnded(store.folder_, store.kept_->token, going);
+    for (const QString& path : ended.older)
+        make(store, path);
+    if (makeAll(store, ended.paths))
+        for (const QString& lockFile : ended.lockFiles)
             QFile::remove(lockFile);
 }
 
-// Kept saves that only entered blocks, put on top of the folder's state together.
-class ConsoleStore::Kept::Batch {
-public:
-    explicit Batch(ConsoleStore& store) : store_(store) { restart(); }
-    // From the folder's state as the store holds it now.
-    void restart();
-    // False, and nothing taken, when the saves did more than enter blocks at the end of `base`.
-    bool add(const QString& path, const ConsoleState& base, ConsoleState now);
-    // Writes what was added as one change and removes its files; false when it could not be written
-    // (the files stay for the next start).
-    bool write();
-
-private:
-    struct Timed {
-        qint64 time = -1;
-        ConsoleText text;
-        QString entry;
-    };
-    ConsoleStore& store_;
-    ConsoleState target_;
-    QSet<qint64> taken_;
-    qint64 next_ = 0;
-    QList<Timed> blocks_;
-    QList<Timed> history_;
-    bool timed_ = true;
-    QStringList paths_;
-};
-
-void ConsoleStore::Kept::Batch::restart() {
-    target_ = store_.stored_;
+void ConsoleStore::Kept::Batch::restart(ConsoleState from) {
+    from_ = std::move(from);
+    target_ = from_;
     taken_ = consolestore::blockIds(target_);
     next_ = 0;
     for (qint64 id : taken_)
@@ -1244,8 +1336,8 @@ bool ConsoleStore::Kept::Batch::add(const QString& path, const ConsoleState& bas
     return true;
 }
 
-bool ConsoleStore::Kept::Batch::write() {
-    if (paths_.isEmpty()) return true;
+std::optional<ConsoleStore::Kept::Made> ConsoleStore::Kept::Batch::take() {
+    if (paths_.isEmpty()) return std::nullopt;
     const auto byTime = [](const Timed& a, const Timed& b) { return a.time < b.time; };
     // In the order their lines were entered, when every one says when; else copy after copy.
     if (timed_) {
@@ -1260,21 +1352,19 @@ bool ConsoleStore::Kept::Batch::write() {
     for (const Timed& entry : history_)
         target_.history.append(entry.entry);
     target_.history = target_.history.mid(std::max<qsizetype>(0, target_.history.size() - kMaxHistory));
-    if (auto written = store_.writeRecords(target_, edit); !written) {
-        platform::logOnce(QStringLiteral("console-journal"),
-                          QStringLiteral("Tovrika console: cannot save: %1").arg(written.error().message));
-        restart();
-        return false;
-    }
-    store_.stored_ = std::move(target_);
-    ++store_.storedVersion_;
-    store_.hasState_ = true;
-    for (const QString& path : paths_)
+    return Made{std::move(from_), std::move(target_), edit, std::exchange(paths_, {})};
+}
+
+bool ConsoleStore::Kept::write(ConsoleStore& store, Made made, qint64 version) {
+    // As the console of a copy that saw `from` would save it: when the folder changed since (this
+    // copy's own lines entered meanwhile), through the merge, in the order the lines were entered.
+    Console batch;
+    batch.saved = std::move(made.from);
+    batch.version = version;
+    if (!store.saveLocked(batch, std::move(made.target), made.edit)) return false;
+    for (const QString& path : made.paths)
         QFile::remove(path);
-    platform::log(QStringLiteral("Tovrika console: made the saves of %1 kept files").arg(paths_.size()));
-    if (store_.journalBytes_ > std::max(store_.compactBytes_, store_.snapshotBytes_->load() / 2))
-        store_.startSnapshot();
-    restart();
+    platform::log(QStringLiteral("Tovrika console: made the saves of %1 kept files").arg(made.paths.size()));
     return true;
 }
 
@@ -1286,20 +1376,24 @@ bool ConsoleStore::Kept::makeAll(ConsoleStore& store, const QStringList& paths) 
     // general merge with the whole folder's state for each would take time growing with the
     // number of files squared. Any other goes through that merge, in turn.
     bool all = true;
-    Batch batch(store);
+    Batch batch(store.stored_);
+    const auto write = [&] {
+        if (auto made = batch.take()) all = Kept::write(store, std::move(*made), store.storedVersion_) && all;
+        batch.restart(store.stored_);
+    };
     for (const QString& path : paths) {
         auto states = readKept(path, 2 * store.limits_.snapshotBytes);
-        if (states && batch.add(path, std::move(states->first), std::move(states->second))) continue;
-        all = batch.write() && all;
+        if (states && batch.add(path, states->first, std::move(states->second))) continue;
+        write();
         if (!states) {
             store.putAside(path);
             all = !QFileInfo::exists(path) && all;
         } else {
             all = make(store, path) && all;
         }
-        batch.restart();
+        batch.restart(store.stored_);
     }
-    all = batch.write() && all;
+    write();
     return all;
 }
 
@@ -1318,6 +1412,85 @@ bool ConsoleStore::Kept::make(ConsoleStore& store, const QString& path) {
     QFile::remove(path);
     platform::log(QStringLiteral("Tovrika console: made the saves %1 kept").arg(path));
     return true;
+}
+
+void ConsoleStore::Aside::withLock(ConsoleStore& store) {
+    Aside& aside = *store.aside_;
+    if (aside.ready) apply(store);
+    if (aside.running) return;
+    aside.running = true;
+    aside.version = store.storedVersion_;
+    // The worker has its own copy of the state (shared until one side changes it).
+    aside.worker.start([&store, &aside, folder = store.folder_, token = store.kept_->token,
+                        from = store.stored_, limit = 2 * store.limits_.snapshotBytes, stop = aside.stop] {
+        std::shared_ptr<Read> read = Aside::read(folder, token, from, limit, *stop);
+        if (!read) return;
+        // The store waits for the worker before it goes, and what is posted to the context goes with it.
+        QMetaObject::invokeMethod(
+            &aside.context, [&store, read = std::move(read)]() mutable { arrived(store, std::move(read)); },
+            Qt::QueuedConnection);
+    });
+}
+
+std::shared_ptr<ConsoleStore::Aside::Read> ConsoleStore::Aside::read(const QString& folder,
+                                                                     const QString& ownToken,
+                                                                     ConsoleState from, qint64 limit,
+                                                                     const std::atomic<bool>& stop) {
+    auto read = std::make_shared<Read>();
+    read->files = claimEnded(folder, ownToken, stop);
+    Kept::Batch batch(std::move(from));
+    for (const QString& path : read->files.paths) {
+        if (stop.load()) return nullptr;
+        auto states = readKept(path, limit);
+        if (!states)
+            read->unread.append(path);
+        else if (!batch.add(path, states->first, std::move(states->second)))
+            read->others.append(path);
+    }
+    read->batch = batch.take();
+    return read;
+}
+
+void ConsoleStore::Aside::arrived(ConsoleStore& store, std::shared_ptr<Read> read) {
+    Aside& aside = *store.aside_;
+    aside.running = false;
+    const EndedFiles& files = read->files;
+    if (files.paths.isEmpty() && files.older.isEmpty() && files.lockFiles.isEmpty()) return;
+    aside.ready = std::move(read);
+    // While the store waits for the lock, it is put on top when the lock is had (LockWait::take).
+    if (store.wait_) return;
+    auto lock = std::make_unique<platform::FileLock>(store.lockPath_);
+    if (!lock->acquire(0)) {
+        LockWait::start(store, std::move(lock), false);
+        if (auto taken = LockWait::take(store)) LockWait::makeKept(store, std::move(taken));
+        return;
+    }
+    apply(store);
+}
+
+void ConsoleStore::Aside::apply(ConsoleStore& store) {
+    Aside& aside = *store.aside_;
+    const std::shared_ptr<Read> read = std::exchange(aside.ready, nullptr);
+    bool all = !read->batch || Kept::write(store, std::move(*read->batch), aside.version);
+    // Another copy that held the folder's lock may have made an older version's file meanwhile.
+    for (const QString& path : read->files.older + read->others)
+        if (QFileInfo::exists(path)) all = Kept::make(store, path) && all;
+    for (const QString& path : read->unread) {
+        store.putAside(path);
+        all = !QFileInfo::exists(path) && all;
+    }
+    if (all)
+        for (const QString& lockFile : read->files.lockFiles)
+            QFile::remove(lockFile);
+    // Told once the folder's lock is let go: a listener saves.
+    QMetaObject::invokeMethod(
+        &aside.context,
+        [&store] {
+            const auto listeners = store.aside_->listeners;
+            for (const auto& l : listeners)
+                if (l.second) l.second();
+        },
+        Qt::QueuedConnection);
 }
 
 void ConsoleStore::compact() {

@@ -26,7 +26,9 @@
 // that writer ended (killed or closed while the lock was held), whatever its process id was. A link
 // (or anything but a regular file) under a writer's lock name is nobody's lock: it is moved aside.
 // The saves of all the copies that ended are made together, in one change, each at the cost of its
-// own size (those that did more than enter lines at the end go through the merge one by one).
+// own size (those that did more than enter lines at the end go through the merge one by one). A
+// store made with Ended::readAside claims those files (holding their writers' locks) and reads them
+// on a worker thread; the change is then made on top of what the folder holds by then.
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -111,7 +113,15 @@ public:
     // later, so it is no failure to tell the user about.
     static QString busyError() { return QStringLiteral("another process keeps the saved console busy"); }
 
-    explicit ConsoleStore(QString folder);
+    // Where the saves of copies that ended are made: in load() and whenever the store takes the
+    // lock it waited for, or (readAside) on a worker thread while the window goes on. Then load()
+    // only claims their kept files, holding their writers' locks so no other copy makes them too;
+    // the worker reads them and puts their lines together, and this thread puts that on top of
+    // the folder's state through the merge, in the order the lines were entered, and tells
+    // onEndedMerged. A store that closes first drops the worker's result: the files stay, their
+    // locks free, for the next start.
+    enum class Ended { madeInLoad, readAside };
+    explicit ConsoleStore(QString folder, Ended ended = Ended::madeInLoad);
     // Folds a journal that has records into a snapshot and waits for the writes. It never waits
     // for the lock: what it cannot save then stays in its kept files for the next copy.
     ~ConsoleStore();
@@ -158,6 +168,9 @@ public:
     void onLockTaken(std::function<void()> f) { onLockTaken_ = std::move(f); }
     // Runs when the store starts or ends waiting for the lock, until release(owner).
     void onWaitChanged(const void* owner, std::function<void()> f);
+    // Runs on this thread once the lines of copies that ended, read aside, are in stored(), until
+    // release(owner).
+    void onEndedMerged(const void* owner, std::function<void()> f);
 
     // Appends what changed from saved(writer) to `now` as a record (on top of what other copies saved
     // or this copy's other consoles saved meanwhile) and makes `now` the writer's saved state.
@@ -194,7 +207,6 @@ private:
     void readFolder(bool repair = true);
     bool readJournal(qint64 generation, ConsoleState& state);
     bool catchUp();
-    void keepDamagedCopy(const QString& path);
     void putAside(const QString& path);
     void startGeneration();
     void startSnapshot();
@@ -240,6 +252,9 @@ private:
     // The saves kept on disk while the store waits, and those of copies that ended (ConsoleStore.cpp).
     struct Kept;
     std::unique_ptr<Kept> kept_;
+    // The saves of copies that ended, read on a worker thread (Ended::readAside; ConsoleStore.cpp).
+    struct Aside;
+    std::unique_ptr<Aside> aside_;
     // Set when the store closes: a snapshot's worker stops waiting for the lock.
     std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<QThreadPool> writers_;

@@ -93,10 +93,12 @@ ConsoleWorkspace::ConsoleWorkspace(platform::Defaults& defaults, ScriptEvaluator
                                    const ConsolePlotImages& plots, std::shared_ptr<ConsoleStore> store)
     : session(defaults, evaluator), plots_(plots) {
     session.useStore(std::move(store));
-    if (ConsoleStore* s = session.store())
+    if (ConsoleStore* s = session.store()) {
         s->onWaitChanged(&session, [this] {
             if (noticeChanged) noticeChanged();
         });
+        s->onEndedMerged(&session, [this] { takeStoredLines(); });
+    }
     // Qt tells of changes (contentsChange) only in a document that has a layout; the view gives it
     // one, a console not shown yet needs its own.
     document.documentLayout();
@@ -518,6 +520,35 @@ void ConsoleWorkspace::saveConsoleState() {
     }
     session.consoleLog = capture(document);
     session.saveConsoleState();
+}
+
+void ConsoleWorkspace::takeStoredLines() {
+    ConsoleStore* store = session.store();
+    // A console not restored yet reads the store's state when it is.
+    if (!store || !session.consoleRestored) return;
+    // What the window holds goes into the store first, so the store's state holds it too.
+    saveConsoleState();
+    if (changes_.storeWrites != session.storeWrites()) return; // not saved: shown at the next start
+    const std::optional<ConsoleTextEdit> edit =
+        consoletext::diff(store->saved(&session).log, store->stored().log);
+    session.adoptStored(*store);
+    if (edit) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(edit->at);
+        cursor.setPosition(edit->at + edit->remove, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        insert(cursor, edit->insert);
+        const int delta = int(edit->insert.text.size() - edit->remove);
+        if (caret >= edit->at + edit->remove)
+            caret += delta;
+        else if (caret > edit->at)
+            caret = int(edit->at);
+    }
+    blockCounter() = std::max({blockCounter(), session.blockCounter});
+    session.blockCounter = blockCounter();
+    systemEditDone();
+    // The document is the saved one again.
+    changes_ = Changes{false, 0, 0, session.storeWrites(), document.imagesRevision()};
 }
 
 void ConsoleWorkspace::systemEditDone() {

@@ -76,6 +76,9 @@ public:
     void replayConsole();
     // With a store, only what changed since the last save is captured and written.
     void saveConsoleState();
+    // Shows what the store holds beyond what this console saved (the lines of copies that ended,
+    // read aside): the document is saved first, and the new pieces go to their places in it.
+    void takeStoredLines();
 
     // --- log ---
     // Renders entry i at the cursor.

@@ -1,5 +1,7 @@
 #include "platform/linux/DBusUrlEvents.h"
 
+#include "platform/Log.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -28,7 +30,11 @@ UrlEvents::Claim DBusUrlEvents::claimInstance() {
     registerObject();
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
         busName_, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid()) return Claim::unavailable;
+    if (!reply.isValid()) {
+        log(QString("Tovrika: the session bus did not answer the claim of %1 (%2); this start goes on alone")
+                .arg(busName_, reply.error().message()));
+        return Claim::unavailable;
+    }
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Claim::heldByOther;
     claimed_ = true;
     return Claim::claimed;

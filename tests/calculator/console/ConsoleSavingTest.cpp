@@ -1262,3 +1262,88 @@ TEST(ConsoleLine, ALineLongerThanTheConsoleRunsIsRefusedWithAMessage) {
             .arg(formulablock::kMaxCommandChars)))
         << ws->document.toPlainText().right(200).toStdString();
 }
+
+// A calculator starts on the kept files of copies that ended (each entered one line after
+// "a = 1", the later files the earlier lines): its console shows at once what the folder holds,
+// a line entered meanwhile is shown and saved as usual, and then the other copies' lines come into
+// the document, in the order they were entered, each once, as the folder then holds them.
+TEST(ConsoleEndedCopies, TheirLinesComeIntoTheShownConsoleInTheOrderTheyWereEntered) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    SimDefaults defaults;
+    std::shared_ptr<ConsoleStore> store;
+    ConsoleState base;
+    {
+        ScriptEvaluator evaluator;
+        auto ws = startConsole(folder, defaults, store, evaluator);
+        ASSERT_TRUE(ws->consoleSubmit(QStringLiteral("a = 1")));
+        base = store->saved(&ws->session);
+        ws.reset();
+        store.reset();
+    }
+    constexpr int kFiles = 300;
+    // Entered on top of "a = 1" at times before this start's lines.
+    const qint64 aTime = base.entered.first();
+    QStringList order{"a = 1"};
+    // Aligned as the console aligns the lines it enters.
+    const auto entered = std::find_if(base.log.spans.begin(), base.log.spans.end(),
+                                      [](const ConsoleSpan& s) { return s.blockSource.has_value(); });
+    ASSERT_NE(entered, base.log.spans.end());
+    for (int k = 0; k < kFiles; ++k) {
+        ConsoleState now = base;
+        const QString line = QStringLiteral("k%1 = %1").arg(k);
+        ConsoleSpan span;
+        span.start = now.log.text.size();
+        span.length = line.size() + 1;
+        span.blockUnit = 1000; // one id for every copy's line
+        span.blockSource = line;
+        span.align = entered->align;
+        now.log.spans.append(span);
+        now.log.text += line + u'\n';
+        now.vars.insert(QStringLiteral("k%1").arg(k), k);
+        now.history << line;
+        now.entered.insert(1000, aTime - k);
+        QFile f(folder + QStringLiteral("/kept-%1-1.json").arg(k + 1, 32, 16, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"base\":" + consolestore::encodeState(base) +
+                ",\"now\":" + consolestore::encodeState(now) + "}");
+        order.insert(1, line);
+    }
+
+    ScriptEvaluator evaluator;
+    store = std::make_shared<ConsoleStore>(folder, ConsoleStore::Ended::readAside);
+    ConsoleWorkspace ws(defaults, evaluator, ConsolePlotImages::none(), store);
+    ws.restoreOnce();
+    EXPECT_EQ(blockSources(ws.document), QStringList{"a = 1"}) << "the console waited for the kept files";
+    ASSERT_TRUE(ws.consoleSubmit(QStringLiteral("typed = 2")));
+    order << "typed = 2";
+
+    QEventLoop loop;
+    bool merged = false;
+    const int owner = 0;
+    store->onEndedMerged(&owner, [&] {
+        merged = true;
+        loop.quit();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(120000);
+    loop.exec();
+    store->release(&owner);
+    ASSERT_TRUE(merged) << "the kept files were never made";
+    EXPECT_EQ(blockSources(ws.document), order);
+    EXPECT_EQ(capture(ws.document), store->stored().log);
+    EXPECT_TRUE(ws.session.consoleEvaluator.vars.contains(QStringLiteral("k%1").arg(kFiles - 1)));
+    EXPECT_EQ(ws.session.consoleHistory.mid(ws.session.consoleHistory.size() - 2),
+              (QStringList{"k0 = 0", "typed = 2"}));
+    // The document goes on from there: the next line is saved after the others.
+    ASSERT_TRUE(ws.consoleSubmit(QStringLiteral("after = 3")));
+    order << "after = 3";
+    EXPECT_EQ(blockSources(ws.document), order);
+    EXPECT_EQ(store->stored().log, capture(ws.document));
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
+    ConsoleStore next(folder);
+    ASSERT_TRUE(next.load());
+    EXPECT_EQ(next.stored().log, capture(ws.document));
+}

@@ -1234,3 +1234,161 @@ TEST(ConsoleMerge, AnAlignmentFollowsItsEntry) {
                 << merged.commands[i].toStdString() << " in " << merged.aligns.join(' ').toStdString();
     }
 }
+
+namespace {
+
+// `files` copies that started from one line "a = 0" (entered at 1000) each entered a line
+// "kK = 1" (block 2 in every copy) at 20000 - 2K and ended while another held the folder's lock.
+// The lines in the order they were entered.
+QStringList writeEndedCopies(const QString& folder, int files) {
+    ConsoleState start;
+    enterLine(start, "a", 0);
+    start.entered.insert(1, 1000);
+    {
+        ConsoleStore before(folder);
+        before.load();
+        EXPECT_TRUE(save(before, start).ok());
+    }
+    QStringList order{"a = 0"};
+    for (int k = 0; k < files; ++k) {
+        ConsoleState now = start;
+        enterLine(now, QStringLiteral("k%1").arg(k), 1);
+        now.entered.insert(2, 20000 - 2 * k);
+        writeKeptFile(folder, k + 1, start, now);
+        order.insert(1, QStringLiteral("k%1 = 1").arg(k));
+    }
+    return order;
+}
+
+// Runs the event loop until the store tells that the lines of the copies that ended are in;
+// `ticks` counts the loop's turns meanwhile (a timer that fires whenever the loop is free), and
+// `longestMs` is the longest time between two turns and the end.
+bool waitForEndedMerged(ConsoleStore& store, int* ticks = nullptr, qint64* longestMs = nullptr) {
+    QElapsedTimer turn;
+    turn.start();
+    const auto noteTurn = [&] {
+        if (longestMs) *longestMs = std::max(*longestMs, turn.restart());
+    };
+    QEventLoop loop;
+    bool merged = false;
+    const int owner = 0;
+    store.onEndedMerged(&owner, [&] {
+        noteTurn();
+        merged = true;
+        loop.quit();
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        noteTurn();
+        if (ticks) ++*ticks;
+    });
+    tick.start(0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(120000);
+    if (!merged) loop.exec();
+    store.release(&owner);
+    return merged;
+}
+
+void expectEveryLineOnceInOrder(const ConsoleState& state, const QStringList& order) {
+    EXPECT_EQ(sources(state.log), order);
+    EXPECT_EQ(state.history, order.mid(std::max<qsizetype>(0, order.size() - ConsoleStore::kMaxHistory)));
+    QSet<qint64> ids;
+    for (const ConsoleSpan& span : state.log.spans)
+        if (span.blockUnit) ids.insert(*span.blockUnit);
+    EXPECT_EQ(ids.size(), order.size()) << "two blocks share an id";
+    EXPECT_EQ(state.entered.size(), order.size());
+}
+
+} // namespace
+
+// A window that starts on the files of thousands of copies that ended goes on at once: load()
+// leaves their lines out, the event loop turns while a worker reads them, and then they are in
+// the folder's state, in the order they were entered, and on disk.
+TEST_F(ConsoleStoreTest, KeptFilesOfEndedCopiesAreReadAsideWhileTheEventLoopRuns) {
+    constexpr int kFiles = 4000;
+    const QStringList order = writeEndedCopies(folder, kFiles);
+    ConsoleStore store(folder, ConsoleStore::Ended::readAside);
+    const qint64 cpuBefore = threadCpuMs();
+    QElapsedTimer loading;
+    loading.start();
+    EXPECT_TRUE(store.load());
+    RecordProperty("load_ms", int(loading.elapsed()));
+    RecordProperty("load_thread_ms", int(threadCpuMs() - cpuBefore));
+    EXPECT_EQ(sources(store.stored().log), QStringList{"a = 0"}) << "load() waited for the kept files";
+    int ticks = 0;
+    qint64 longestMs = 0;
+    ASSERT_TRUE(waitForEndedMerged(store, &ticks, &longestMs));
+    RecordProperty("longest_turn_ms", int(longestMs));
+    EXPECT_GT(ticks, 0) << "the event loop did not turn while the kept files were read";
+    expectEveryLineOnceInOrder(store.stored(), order);
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
+    expectEveryLineOnceInOrder(reopened(copy()), order);
+}
+
+// A store that closes before what its worker read is put on top (while the worker reads, or with
+// the result waiting for the folder's lock) makes nothing of it: every kept file stays, its
+// writer's lock free, and the next start makes each line once.
+TEST_F(ConsoleStoreTest, ClosingWhileKeptFilesAreReadAsideKeepsThemForTheNextStart) {
+    constexpr int kFiles = 2000;
+    for (const bool resultWaits : {false, true}) {
+        SCOPED_TRACE(resultWaits ? "the result waits for the lock" : "the worker reads");
+        const QString at = dir.filePath(resultWaits ? "waits" : "reads");
+        const QStringList order = writeEndedCopies(at, kFiles);
+        {
+            ConsoleStore store(at, ConsoleStore::Ended::readAside);
+            ASSERT_TRUE(store.load());
+            if (resultWaits) {
+                // Another copy takes the folder's lock: the store waits for it once the files are read.
+                platform::FileLock other(at + "/lock");
+                ASSERT_TRUE(other.acquire(0));
+                QEventLoop loop;
+                const int owner = 0;
+                store.onWaitChanged(&owner, [&] { loop.quit(); });
+                QTimer guard;
+                guard.setSingleShot(true);
+                QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+                guard.start(120000);
+                loop.exec();
+                store.release(&owner);
+                ASSERT_TRUE(store.lockProblem()) << "the read files did not wait for the lock";
+                // The store closes while the other copy still holds the lock.
+            }
+        }
+        EXPECT_EQ(QDir(at).entryList({"kept-*.json"}, QDir::Files).size(), kFiles);
+        for (const QString& lock : QDir(at).entryList({"kept-*.lock"}, QDir::Files))
+            EXPECT_TRUE(platform::FileLock(at + u'/' + lock).acquire(0)) << lock.toStdString() << " is held";
+        expectEveryLineOnceInOrder(reopened(at), order);
+        EXPECT_TRUE(QDir(at).entryList({"kept-*"}, QDir::Files).isEmpty());
+    }
+}
+
+// A line this copy enters while the kept files of copies that ended are read goes into the folder
+// at once, and the lines read meanwhile go around it in the order they were entered (here it was
+// entered between k50 and k49), each once, though the copies gave their lines its block id.
+TEST_F(ConsoleStoreTest, ALineEnteredWhileKeptFilesAreReadAsideStandsInTheOrderOfTime) {
+    constexpr int kFiles = 2000;
+    QStringList order = writeEndedCopies(folder, kFiles);
+    ConsoleStore store(folder, ConsoleStore::Ended::readAside);
+    ASSERT_TRUE(store.load());
+    ConsoleState mine = store.saved();
+    ASSERT_EQ(sources(mine.log), QStringList{"a = 0"});
+    enterLine(mine, "typed", 1); // block 2, as every ended copy's line
+    mine.entered.insert(2, 20000 - 2 * 50 + 1);
+    ASSERT_TRUE(save(store, mine).ok());
+    qint64 longestMs = 0;
+    ASSERT_TRUE(waitForEndedMerged(store, nullptr, &longestMs));
+    RecordProperty("longest_turn_ms", int(longestMs));
+    order.insert(order.indexOf("k50 = 1") + 1, "typed = 1");
+    expectEveryLineOnceInOrder(store.stored(), order);
+    expectEveryLineOnceInOrder(reopened(copy()), order);
+    // Saves go on on top of it.
+    ConsoleState next = store.stored();
+    enterLine(next, "after", 9000);
+    next.entered.insert(9001, 30000);
+    store.adopt(&next);
+    ASSERT_TRUE(store.save(next, consoletext::diff(store.saved(&next).log, next.log), &next).ok());
+    EXPECT_EQ(sources(reopened(copy()).log), order + QStringList{"after = 9000"});
+}
