@@ -167,8 +167,19 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
         textPaste ? textPaste->pasteKey()
                   : platform::KeyCombination{platform::KeyCode::V, platform::EventFlags::Command};
     const bool asText = textPaste != nullptr;
-    scheduler.after(pasteDelay, [&messages, &scheduler, pb = pasteboard, taps, snapshot, ourChange, paste,
-                                 asText, path = staged->path, message = staged->hudMessage] {
+    // The clipboard goes back once the file manager has read the staged file, so has read the
+    // clipboard before: a busy one asks for it later than any fixed wait. The user's copy made
+    // meanwhile stays.
+    auto restore = [pb = pasteboard, snapshot, ourChange] {
+        if (snapshot.isEmpty() || pb->changeCount() != ourChange) return;
+        QList<Pasteboard::Item> restored = snapshot;
+        restored.first().insert(Pasteboard::transientMarker, "1");
+        pb->clearContents();
+        pb->writeItems(restored);
+    };
+    scheduler.after(pasteDelay, [&messages, &scheduler, taps, paste, asText, restore, path = staged->path,
+                                 message = staged->hudMessage] {
+        bool restoreOnRead = false;
         if (taps && asText) {
             // The path is what is pasted; no program need read the file.
             messages.showMessage(message);
@@ -177,18 +188,21 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
             // folder: a paste that never arrives is not reported as done.
             auto taken = std::make_shared<Taken>();
             taken->watch = std::make_unique<platform::FileReadWatch>(
-                path, [&messages, weak = std::weak_ptr<Taken>(taken), message] {
+                path, [&messages, weak = std::weak_ptr<Taken>(taken), message, restore] {
                     if (auto t = weak.lock()) t->read = true;
                     messages.showMessage(message);
+                    restore();
                 });
             if (!taken->watch->watching()) {
                 taken->watch.reset();
                 messages.showMessage(message);
             } else {
-                scheduler.after(takeLimit, [taken, path] {
-                    if (!taken->read)
-                        platform::log("Tovrika PasteToFile: no program took the staged file " + path);
+                restoreOnRead = true;
+                scheduler.after(takeLimit, [taken, path, restore] {
+                    if (taken->read) return;
+                    platform::log("Tovrika PasteToFile: no program took the staged file " + path);
                     taken->watch.reset();
+                    restore();
                 });
             }
         }
@@ -200,15 +214,7 @@ void PasteToFile::run(ShellMessages& messages, platform::Scheduler& scheduler, P
                 taps->post(key);
             }
         }
-        scheduler.after(restoreDelay, [pb, snapshot, ourChange] {
-            if (snapshot.isEmpty()) return;
-            // The user copied something in the meantime: that stays.
-            if (pb->changeCount() != ourChange) return;
-            QList<Pasteboard::Item> restored = snapshot;
-            restored.first().insert(Pasteboard::transientMarker, "1");
-            pb->clearContents();
-            pb->writeItems(restored);
-        });
+        if (!restoreOnRead) scheduler.after(restoreDelay, restore);
     });
 }
 

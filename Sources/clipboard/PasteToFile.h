@@ -18,9 +18,10 @@ struct PasteToFile {
     PasteToFile() = delete;
 
     static constexpr double pasteDelay = 0.12;
+    // After a paste of the path as text, or where no read can be watched.
     static constexpr double restoreDelay = 0.6;
     // How long after the paste the file manager may take to read the staged file; the message
-    // comes when it has.
+    // comes, and the clipboard goes back, when it has.
     static constexpr double takeLimit = 10;
 
     struct Staged {

@@ -158,9 +158,12 @@ TEST_F(PasteToFileTest, PastesWithTheTaggedCommandVThenRestoresTheClipboardItemB
         EXPECT_EQ(e.flags(), platform::EventFlags::Command);
         EXPECT_EQ(e.sourceUserData(), 0x54564B53);
     }
-    scheduler().advance(0.59);
-    EXPECT_FALSE(stagedPath().isEmpty()); // still the staged file
-    scheduler().advance(0.01);
+    // A busy file manager reads the clipboard late: the staged file stays until it has taken it.
+    scheduler().advance(PasteToFile::takeLimit - 0.5);
+    QCoreApplication::processEvents();
+    const QString staged = stagedPath();
+    ASSERT_FALSE(staged.isEmpty());
+    fileManagerReads(staged);
     ASSERT_EQ(pasteboard->items().size(), 1);
     Item restored = pasteboard->items().first();
     // Marked so the clipboard history does not record it a second time.
