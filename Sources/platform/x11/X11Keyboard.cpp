@@ -1214,7 +1214,7 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
     // Ours too: a press of ours takes the server's repeat over from the key the user holds.
     repeats_.key(keycode, down, modifierKey(keycode), time);
     if (keyboards_.xtest() && sourceDevice == keyboards_.xtest()) dropUnechoed(posted_, sequence);
-    const Posted own = takePosted(keycode, down, sourceDevice);
+    const Posted own = takePosted(keycode, down, sourceDevice, sequence);
     keyboards_.keyHandled(sequence, sourceDevice, own.ours);
     if (own.internal) return;
     const bool fromTool = !own.ours && keyboards_.xtest() && sourceDevice == keyboards_.xtest();
@@ -1238,11 +1238,16 @@ void X11EventTaps::rawKey(quint8 keycode, bool down, bool repeat, quint16 source
     dispatchKey(keycode, down, repeat, own.userData, own.ours);
 }
 
-X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice) {
-    // Our own posted keys come back in the order they were posted, from the XTEST device.
+X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16 sourceDevice,
+                                              quint32 sequence) {
+    // Our own posted keys come back in the order they were posted, from the XTEST device, each
+    // while the server handles its request. A key the server handled before it had read a post is
+    // another program's (an input tool letting go of the key we clear before our press of it, its
+    // release read only after we posted): taken for that post, the echoes after it would be read
+    // one post late, and our own press of the key as the user's.
     Posted found{keycode, down, 0, false};
     if (keyboards_.xtest() && sourceDevice != keyboards_.xtest()) return found;
-    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+    for (auto it = posted_.begin(); it != posted_.end() && qint32(sequence - it->sequence) >= 0; ++it) {
         if (it->keycode == keycode && it->down == down) {
             found = *it;
             found.ours = true;

@@ -233,7 +233,8 @@ private:
     // the server's time of it.
     void rawKey(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence, quint32 time);
     // The post this key event is the echo of, dropped from the queue; userData 0 when none.
-    Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice);
+    // `sequence`: as for rawKey; a post the server had not read by then is not it.
+    Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice, quint32 sequence);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
     Posted takeGrabbedPosted(quint8 keycode, bool down);
     // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).

@@ -977,6 +977,42 @@ TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
     EXPECT_EQ(backspaces.join(' ').toStdString(), "");
 }
 
+// An input tool lets go of a key just before we post a chord on it (the paste of a staged file right
+// after the chord that asked for it): its release, which the server handled before our post but which
+// is read after it, is not taken for one of our keys. Our press of the key still reaches the taps as
+// ours, not as a key of the user's that a hotkey would act on again.
+TEST_F(X11KeyboardTest, ReleaseReadAfterOurPostOfTheSameKeyIsNotTakenForOurs) {
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+    const quint8 h = keycodeFor('h');
+    const quint16 hKey = *virtualKeyCodeForX11(h);
+    constexpr qint64 ours = 7;
+    QList<qint64> pressesOfH; // the source of each press of the key, as the taps see it
+    const auto seen = backend.createTap(
+        eventMaskBit(EventType::KeyDown),
+        [&](Event& e) {
+            if (e.keyCode() == hKey) pressesOfH << e.sourceUserData();
+            return true;
+        },
+        true);
+    ASSERT_TRUE(seen);
+    tool.key(h, true);
+    ASSERT_TRUE(settle([&] { return pressesOfH.size() == 1; }, 10));
+    // Let go and handled by the server, not read yet: our Shift+H goes out before it is.
+    tool.key(h, false);
+    for (bool down : {true, false}) {
+        Event e = Event::keyboard(nullptr, hKey, down);
+        e.setFlags(EventFlags::Shift);
+        e.setIntegerValue(EventField::SourceUserData, ours);
+        backend.post(e);
+    }
+    EXPECT_TRUE(settle([&] { return readWindow(), text.endsWith('H'); }, 10)) << text.toStdString();
+    EXPECT_TRUE(settle([&] { return pressesOfH.size() >= 2; }, 10));
+    EXPECT_EQ(pressesOfH, QList<qint64>({0, ours}));
+    backend.removeTap(*seen);
+}
+
 // What a retype costs the person: from the Space press to the corrected word in the window, beside
 // a plain key's press to its character.
 TEST_F(X11KeyboardTest, SpaceToCorrectedWordLatency) {
