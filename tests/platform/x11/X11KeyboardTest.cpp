@@ -371,6 +371,19 @@ protected:
 class X11KeyboardLinesTest : public X11KeyboardTest {
 protected:
     X11KeyboardLinesTest() { linesWindow = true; }
+    // The two ways a key reaches the server: the keyboard device, and an input tool's XTEST device.
+    struct KeyDevice {
+        const char* name;
+        std::function<void(quint8, bool)> key; // handled by the server when it returns
+    };
+    static std::vector<KeyDevice> keyDevices(Typist& typist, InputTool& tool) {
+        return {{"the keyboard device",
+                 [&typist](quint8 code, bool down) {
+                     typist.send(code, down);
+                     typist.sync();
+                 }},
+                {"the XTEST device", [&tool](quint8 code, bool down) { tool.key(code, down); }}};
+    }
 };
 
 TEST(X11KeyboardGroups, ReadFromSymbolsAndRuleNames) {
@@ -1396,21 +1409,10 @@ TEST_F(X11KeyboardLinesTest, AShiftLetGoOutsideTheReturnsGrabIsLetGoToo) {
     Typist typist(session.display());
     ASSERT_TRUE(typist.ready());
     InputTool tool(session.display());
-    struct Device {
-        const char* name;
-        std::function<void(quint8, bool)> key; // handled by the server when it returns
-    };
-    const Device devices[] = {
-        {"the keyboard device",
-         [&](quint8 code, bool down) {
-             typist.send(code, down);
-             typist.sync();
-         }},
-        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }},
-    };
+    const std::vector<KeyDevice> devices = keyDevices(typist, tool);
     constexpr quint8 shift = 50;
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
-    for (const Device& device : devices) {
+    for (const KeyDevice& device : devices) {
         SCOPED_TRACE(device.name);
         startTap(true);
         ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
@@ -1481,18 +1483,7 @@ TEST_F(X11KeyboardLinesTest, KeysHeldUntilTheServerRepeatsThemComeOutWhole) {
     ASSERT_TRUE(typist.ready());
     InputTool tool(session.display());
     test::setAutoRepeat(session.display(), true);
-    struct Device {
-        const char* name;
-        std::function<void(quint8, bool)> key; // handled by the server when it returns
-    };
-    const Device devices[] = {
-        {"the keyboard device",
-         [&](quint8 code, bool down) {
-             typist.send(code, down);
-             typist.sync();
-         }},
-        {"the XTEST device", [&](quint8 code, bool down) { tool.key(code, down); }},
-    };
+    const std::vector<KeyDevice> devices = keyDevices(typist, tool);
     constexpr int repeats = 8;
     struct Case {
         const char* before; // typed key by key
@@ -1509,14 +1500,14 @@ TEST_F(X11KeyboardLinesTest, KeysHeldUntilTheServerRepeatsThemComeOutWhole) {
     };
     startTap(false);
     auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
-    auto typeKeys = [&](const Device& device, const QString& keys) {
+    auto typeKeys = [&](const KeyDevice& device, const QString& keys) {
         for (QChar ch : keys) {
             const quint8 code = ch == '\n' ? returnKey : ch == '.' ? quint8(60) : keycodeFor(ch);
             device.key(code, true);
             device.key(code, false);
         }
     };
-    for (const Device& device : devices)
+    for (const KeyDevice& device : devices)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(device.name) + ": " + c.before + "[" + c.held + "]" + c.after);
             ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
