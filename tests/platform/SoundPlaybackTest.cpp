@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStandardPaths>
@@ -42,6 +43,26 @@ TEST_F(QtSoundsTest, EveryNamedSoundIsShippedAndOthersAreRefused) {
         sounds.play(name); // nothing to play, and no crash
     }
     EXPECT_TRUE(log().contains("no sound named NoSuchSound"));
+}
+
+// Sounds that go right after their effects were made: each effect goes only once Qt has read its
+// file, so no load is left on Qt's loading thread, for which the process's exit waits under a lock
+// that the load takes.
+TEST_F(QtSoundsTest, NoEffectGoesWhileItsFileIsLoading) {
+    QHash<QString, QSoundEffect::Status> lastSeen, atTheEnd;
+    {
+        QtSounds sounds(shippedSounds());
+        for (const char* name : kSoundNames) {
+            QSoundEffect* effect = sounds.effect(name, sounds.soundFile(name));
+            lastSeen[name] = effect->status();
+            QObject::connect(effect, &QSoundEffect::statusChanged,
+                             [&lastSeen, effect, name] { lastSeen[name] = effect->status(); });
+            QObject::connect(effect, &QObject::destroyed, [&, name] { atTheEnd[name] = lastSeen[name]; });
+        }
+    }
+    ASSERT_EQ(atTheEnd.size(), qsizetype(std::size(kSoundNames)));
+    for (auto it = atTheEnd.cbegin(); it != atTheEnd.cend(); ++it)
+        EXPECT_NE(it.value(), QSoundEffect::Loading) << it.key().toStdString() << " went while loading";
 }
 
 // A PulseAudio of the test's own: its runtime folder, home and socket live in a temporary folder,

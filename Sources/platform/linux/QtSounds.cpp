@@ -6,12 +6,16 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <optional>
@@ -108,6 +112,27 @@ bool qtHasOutput() {
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
+// Qt reads an effect's file on a loading thread of its own, which goes on after the effect is
+// deleted. At the process's exit Qt's sample cache waits for that thread while it holds the lock
+// that a load takes when its file is read: a load still under way then never ends, nor does the
+// exit. So the effects go only once their files are read (or failed to be).
+constexpr int kLoadWaitMs = 10000;
+void waitForLoads(const QList<QSoundEffect*>& effects) {
+    const auto loading = [&effects] {
+        return std::any_of(effects.begin(), effects.end(),
+                           [](const QSoundEffect* e) { return e->status() == QSoundEffect::Loading; });
+    };
+    if (!QCoreApplication::instance() || !loading()) return;
+    QEventLoop loop;
+    // A file Qt never reports on (no end to the wait) must not keep the program from ending.
+    QTimer::singleShot(kLoadWaitMs, &loop, &QEventLoop::quit);
+    for (QSoundEffect* e : effects)
+        QObject::connect(e, &QSoundEffect::statusChanged, &loop, [&] {
+            if (!loading()) loop.quit();
+        });
+    if (loading()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 // The samples playing through Qt; the sink goes before the data it reads.
@@ -121,6 +146,7 @@ QtSounds::QtSounds(QString folder)
       server_(std::make_unique<ServerPlayback>()) {}
 
 QtSounds::~QtSounds() {
+    waitForLoads(effects_.values());
     qDeleteAll(effects_);
 }
 
