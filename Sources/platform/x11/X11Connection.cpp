@@ -33,10 +33,12 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& display) {
         x->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, x.get());
         connect(x->notifier_, &QSocketNotifier::activated, x.get(),
                 [raw = x.get()] { raw->dispatchPending(); });
-        // Events read along with a reply wait in xcb's queue, where the socket no longer shows them.
+        // Events read along with a reply wait in xcb's queue, where the socket no longer shows them:
+        // they are handled on the loop's next turn, whether it goes to sleep (aboutToBlock) or only
+        // looks for work (awake), so a loop kept busy does not leave them for later.
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, x.get(),
-                    [raw = x.get()] { raw->dispatchQueued(); });
+            for (auto turn : {&QAbstractEventDispatcher::aboutToBlock, &QAbstractEventDispatcher::awake})
+                connect(dispatcher, turn, x.get(), [raw = x.get()] { raw->dispatchQueued(); });
     }
     return x;
 }

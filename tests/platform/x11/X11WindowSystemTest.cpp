@@ -7,6 +7,7 @@
 #include "platform/x11/WindowSystemServices.h"
 #include "support/SimFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1037,4 +1038,34 @@ TEST(X11Install, PicksX11OnlyWithAnEwmhWindowManager) {
     EXPECT_TRUE(dynamic_cast<X11Screens*>(&service<Screens>()));
     EXPECT_TRUE(dynamic_cast<X11Workspace*>(&service<Workspace>()));
     services().clear();
+}
+
+// Our handlers hear of an event that xcb read along with a reply on the loop's next turn, also when
+// that turn only looks for work and does not sleep: a busy loop does not leave it waiting behind the
+// later events that wake the socket.
+TEST(X11ConnectionEvents, AnEventReadAlongWithAReplyIsHandledOnTheLoopsNextTurn) {
+    X11Session bare(false);
+    if (!bare.started()) GTEST_SKIP() << bare.error().toStdString();
+    auto x = X11Connection::open(bare.display());
+    auto other = X11Connection::open(bare.display());
+    ASSERT_TRUE(x && other);
+    const xcb_atom_t marker = x->atom("TOVRIKA_TEST_MARKER");
+    int heard = 0;
+    x->addEventHandler([&](const xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == marker)
+            ++heard;
+    });
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const uint32_t value = uint32_t(round);
+        xcb_change_property(other->connection(), XCB_PROP_MODE_REPLACE, other->root(), marker,
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        // Handled by the server once this answers, so its notice to `x` comes before x's next reply.
+        ASSERT_EQ(other->cardinals(other->root(), marker, XCB_ATOM_CARDINAL), std::vector<uint32_t>{value});
+        ASSERT_EQ(x->cardinals(x->root(), marker, XCB_ATOM_CARDINAL), std::vector<uint32_t>{value});
+        ASSERT_EQ(heard, round - 1) << "handled before the loop turned";
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        EXPECT_EQ(heard, round);
+    }
 }
