@@ -250,6 +250,14 @@ protected:
                X11Session::waitFor([&] { return p.state() == QProcess::NotRunning; }, 30) &&
                p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
+    // The same strokes through the XTEST device, each key in the first group, as xdotool types them,
+    // with each tap's hold kept by the server.
+    bool typeInFirstGroup(const std::vector<Typist::Stroke>& strokes) {
+        Typist tool(session->display(), Typist::Device::XTest);
+        if (!tool.ready()) return false;
+        tool.startInFirstGroup(strokes);
+        return X11Session::waitFor([&] { return tool.done(); }, 30);
+    }
     // Each key pressed and let go in turn; `held` keys go down first and up last.
     static std::vector<Typist::Stroke> strokes(const QList<quint8>& keys, const QList<quint8>& held = {}) {
         std::vector<Typist::Stroke> out;
@@ -550,8 +558,9 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
 // Lines with sentence marks, code and data typed into a terminal (cat) with the English layout
 // current, as a person types them, from the server's keyboard device: the key that ends a switched
 // word comes out as the Russian layout has it, code and data as typed, and a Russian phrase begun
-// with a letter the short-word list switches stays Russian. xdotool (the XTEST device), which types
-// every key in the first group, types the lines whose words each tell their layout alone.
+// with a letter the short-word list switches stays Russian. The XTEST device, with the first group
+// locked around each key as xdotool locks it, types the lines whose words each tell their layout
+// alone.
 TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
     struct Line {
         QString usKeys;
@@ -574,7 +583,8 @@ TEST_F(TerminalKeysX11Test, MarksCodeAndPhrasesComeOutAsMeantInATerminal) {
     };
     const Device devices[] = {
         {"the keyboard device", [&](const std::vector<Typist::Stroke>& s) { return type(s); }, false},
-        {"xdotool", [&](const std::vector<Typist::Stroke>& s) { return typeWithXdotool(s); }, true},
+        {"the XTEST device in the first group",
+         [&](const std::vector<Typist::Stroke>& s) { return typeInFirstGroup(s); }, true},
     };
     auto& backend = static_cast<platform::x11::X11EventTaps&>(installed->services.eventTaps);
     platform::InputSources& sources = installed->services.inputSources;

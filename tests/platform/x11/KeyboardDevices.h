@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 #include <xcb/xinput.h>
@@ -84,6 +85,40 @@ public:
         });
     }
     bool done() const { return done_; }
+    // The strokes as an input tool types them that locks the first group just around each key
+    // press and the group it found back after it, as xdotool does. A key tapped alone goes to the
+    // server in one write with its release, the hold as the server's delay: a busy machine
+    // stretches the pauses between keys, never a tap into the server's repeat. A key held across
+    // others (a Shift) goes out on its own, its wait kept by the server too.
+    void startInFirstGroup(std::vector<Stroke> strokes) {
+        if (thread_.joinable()) thread_.join();
+        done_ = false;
+        thread_ = std::thread([this, strokes = std::move(strokes)] {
+            free(xcb_xkb_use_extension_reply(c_, xcb_xkb_use_extension(c_, 1, 0), nullptr));
+            qint64 at = 0;
+            for (size_t i = 0; i < strokes.size(); ++i) {
+                const Stroke& s = strokes[i];
+                const size_t up = tapEnd(strokes, i);
+                if (up == i) {
+                    post(s.keycode, s.down, quint32(std::max<qint64>(0, s.atMs - at)));
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, s.atMs - at)));
+                    const int group = lockedGroup();
+                    if (group != 0) lockGroup(0);
+                    post(s.keycode, true, 0);
+                    if (group != 0) lockGroup(group);
+                    for (size_t j = i + 1; j <= up; ++j)
+                        post(strokes[j].keycode, strokes[j].down,
+                             quint32(std::max<qint64>(0, strokes[j].atMs - strokes[j - 1].atMs)));
+                    i = up;
+                }
+                at = std::max(at, strokes[i].atMs);
+                xcb_flush(c_);
+                sync();
+            }
+            done_ = true;
+        });
+    }
     // A chord as a person presses it: the modifiers one after the other, the key held `holdMs`,
     // then everything let go in the order it went down.
     static std::vector<Stroke> chord(const std::vector<quint8>& modifiers, quint8 key, int holdMs = 120) {
@@ -113,6 +148,24 @@ public:
     }
 
 private:
+    // The release of the key pressed at `i` when no other key goes down before it, else `i`.
+    static size_t tapEnd(const std::vector<Stroke>& strokes, size_t i) {
+        if (!strokes[i].down) return i;
+        for (size_t j = i + 1; j < strokes.size(); ++j) {
+            if (strokes[j].down) return i;
+            if (strokes[j].keycode == strokes[i].keycode) return j;
+        }
+        return i;
+    }
+    int lockedGroup() {
+        auto* state = xcb_xkb_get_state_reply(c_, xcb_xkb_get_state(c_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        const int group = state ? state->lockedGroup : 0;
+        free(state);
+        return group;
+    }
+    void lockGroup(int group) {
+        xcb_xkb_latch_lock_state(c_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, quint8(group), 0, 0, 0);
+    }
     // `delayMs` after the key before it, as the server counts.
     void post(quint8 keycode, bool down, quint32 delayMs) {
         xcb_test_fake_input(c_, down ? press_ : release_, keycode, delayMs, XCB_NONE, 0, 0, device_);
