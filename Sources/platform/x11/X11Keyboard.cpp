@@ -1297,15 +1297,16 @@ bool X11EventTaps::keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 
     if (!down && postedDown_.count(keycode) && (modifierKey(keycode) || (!holding() && held_.empty()))) {
         // The user let go of a key whose press we posted for them: the XTEST device lets go too,
         // or the key stays down there (a modifier for every later key and click) and the server
-        // drops our next press of it. A modifier is let go even when the user's key is on the
-        // XTEST device itself, whose release may have come before our press, and at once, even
-        // while keys are held back: what we type meanwhile lifts none the user no longer holds.
-        // A release on the XTEST device after the server had our press there let go of that press
-        // too: another release would be dropped, and its echo awaited for good.
+        // drops our next press of it. A modifier is let go at once, even while keys are held
+        // back: what we type meanwhile lifts none the user no longer holds. A release on the
+        // XTEST device after the server had our press there let go of that press too: another
+        // release would be dropped, and its echo awaited for good. One from before our press (an
+        // input tool let go of the Space that ended a word before the retype we read it after)
+        // did not: our press would stay down there, and the tool's next press of it be dropped.
         replayedDown_.erase(keycode);
         const auto at = postedDownAt_.find(keycode);
         const bool afterOurPress = at != postedDownAt_.end() && qint32(sequence - at->second) >= 0;
-        if (fromXTest && (!modifierKey(keycode) || afterOurPress)) {
+        if (fromXTest && afterOurPress) {
             postedDown_.erase(keycode);
         } else {
             fakeKey(keycode, false, 0, true);

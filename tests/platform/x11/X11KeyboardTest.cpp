@@ -1400,6 +1400,48 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
     }
 }
 
+// An input tool lets go of the Space that ended a word just as the retype's Space goes out, held down
+// for it since the tool seems to hold its own: the tool's release, which the server handled before our
+// press but which is read after it, did not let go of our press, so we do. Left down on the XTEST
+// device, our Space would swallow the tool's next one.
+TEST_F(X11KeyboardTest, AnInputToolsReleaseReadAfterOurPressForItLetsOursGo) {
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+    const quint8 space = 65, x = keycodeFor('x');
+    const quint16 spaceKey = *virtualKeyCodeForX11(space);
+    constexpr qint64 ours = 7;
+    QList<qint64> pressesOfSpace; // the source of each press of Space, as the taps see it
+    const auto seen = backend.createTap(
+        eventMaskBit(EventType::KeyDown),
+        [&](Event& e) {
+            if (e.keyCode() == spaceKey) pressesOfSpace << e.sourceUserData();
+            return true;
+        },
+        true);
+    ASSERT_TRUE(seen);
+    tool.key(space, true);
+    ASSERT_TRUE(settle([&] { return pressesOfSpace.size() == 1; }, 10));
+    // Let go and handled by the server, not read yet: our Space goes out as the retype's last key.
+    tool.key(space, false);
+    for (bool down : {true, false}) {
+        Event e = Event::keyboard(nullptr, spaceKey, down);
+        e.setIntegerValue(EventField::SourceUserData, ours);
+        backend.post(e);
+    }
+    QList<int> down;
+    EXPECT_TRUE(settle(
+        [&] { return pressesOfSpace.size() >= 2 && (down = keysDown(session.display())).isEmpty(); }, 10))
+        << "keys down: " << ::testing::PrintToString(std::vector<int>(down.begin(), down.end()));
+    for (quint8 code : {space, x}) {
+        tool.key(code, true);
+        tool.key(code, false);
+    }
+    EXPECT_TRUE(settle([&] { return readWindow(), text == "   x"; }, 10)) << '"' << text.toStdString() << '"';
+    EXPECT_EQ(pressesOfSpace, QList<qint64>({0, ours, 0}));
+    backend.removeTap(*seen);
+}
+
 // Shift pressed while Return is down comes to the suite through the Return's grab, and its release
 // after the Return is let go reaches the server straight (the grab ended with the Return), all before
 // the suite reads any of them. The Shift the suite presses again for the window behind the Return goes
