@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -627,6 +629,30 @@ struct ConsoleStore::Kept {
     int files = 0;
     // Set while a store that reads them aside closes: it makes none of the ended copies' then.
     bool closed = false;
+    // Writes the kept files, removes them and lets go of their lock, in the order asked, off the
+    // main thread: a Return while another process has the folder does not wait for the disk.
+    QThreadPool writer;
+    // The number of each kept file's last job: a write that a later job of its file follows is
+    // skipped, and a late write recreates no file once its removal is asked.
+    struct Turns {
+        std::mutex mutex;
+        QHash<QString, quint64> last;
+        quint64 next = 0;
+        quint64 ask(const QString& path) {
+            std::lock_guard guard(mutex);
+            return last[path] = ++next;
+        }
+        bool isLast(const QString& path, quint64 turn) {
+            std::lock_guard guard(mutex);
+            return last.value(path) == turn;
+        }
+    };
+    std::shared_ptr<Turns> turns = std::make_shared<Turns>();
+    std::function<void(const QString&)> gate;
+
+    Kept() { writer.setMaxThreadCount(1); }
+    // The console's kept file gone, as its saves are in the folder now.
+    static void remove(ConsoleStore& store, Console& console);
 
     // Writes the console's kept saves on disk while the store waits.
     static void keep(ConsoleStore& store, Console& console, const ConsoleState& mine);
@@ -706,10 +732,11 @@ struct ConsoleStore::Aside {
     static void apply(ConsoleStore& store);
 };
 
-ConsoleStore::ConsoleStore(QString folder, Ended ended)
+ConsoleStore::ConsoleStore(QString folder, Ended ended, std::function<void(const QString&)> keptWriteGate)
     : folder_(std::move(folder)), lockPath_(folder_ + QStringLiteral("/lock")),
       kept_(std::make_unique<Kept>()), writers_(std::make_unique<QThreadPool>()) {
     writers_->setMaxThreadCount(1);
+    kept_->gate = std::move(keptWriteGate);
     if (ended == Ended::readAside) {
         aside_ = std::make_unique<Aside>();
         aside_->worker.setMaxThreadCount(1);
@@ -737,6 +764,7 @@ ConsoleStore::~ConsoleStore() {
     closeJournal();
     // Released last: while it is held nobody makes the kept files, which are this copy's own.
     Kept::dropWhenDone(*this);
+    waitForWrites(Writes::kept);
     kept_->lock.reset();
 }
 
@@ -745,10 +773,28 @@ void ConsoleStore::Kept::dropWhenDone(ConsoleStore& store) {
     if (!kept.lock || std::any_of(store.consoles_.begin(), store.consoles_.end(),
                                   [](const Console& c) { return !c.keptFile.isEmpty(); }))
         return;
-    // Removed while held: a copy that opens it meanwhile finds no kept file of it.
-    QFile::remove(store.folder_ + QStringLiteral("/kept-%1.lock").arg(kept.token));
-    kept.lock.reset();
+    // Removed while held: a copy that opens it meanwhile finds no kept file of it. After the files'
+    // removals, which the writer makes first: till then no other copy makes them too.
+    kept.writer.start([lockFile = store.folder_ + QStringLiteral("/kept-%1.lock").arg(kept.token),
+                       lock = std::shared_ptr<platform::FileLock>(std::move(kept.lock))]() mutable {
+        QFile::remove(lockFile);
+        lock.reset();
+    });
     kept.token.clear();
+}
+
+void ConsoleStore::Kept::remove(ConsoleStore& store, Console& console) {
+    if (console.keptFile.isEmpty()) return;
+    Kept& kept = *store.kept_;
+    const QString path = std::exchange(console.keptFile, QString());
+    const quint64 turn = kept.turns->ask(path);
+    // At once when no write of it is under way; again after one that is, which may put it back.
+    QFile::remove(path);
+    kept.writer.start([path, turn, turns = kept.turns] {
+        QFile::remove(path);
+        std::lock_guard guard(turns->mutex);
+        if (turns->last.value(path) == turn) turns->last.remove(path);
+    });
 }
 
 QString ConsoleStore::defaultFolder() {
@@ -807,8 +853,9 @@ void ConsoleStore::release(const void* writer) {
         consoles_.remove_if([c](const Console& other) { return &other == c; });
 }
 
-void ConsoleStore::waitForWrites() {
-    writers_->waitForDone();
+void ConsoleStore::waitForWrites(Writes which) {
+    if (which == Writes::all) writers_->waitForDone();
+    kept_->writer.waitForDone();
 }
 
 void ConsoleStore::closeJournal() {
@@ -1145,6 +1192,7 @@ bool ConsoleStore::takeOver(const ConsoleState& base, const ConsoleState& now) {
     c.saved = base;
     c.diverged = true;
     const bool made = saveWithin(c, now, consoletext::diff(base.log, now.log)).ok();
+    if (!made) waitForWrites(Writes::kept);
     const bool kept = !made && c.pending && !c.keptFile.isEmpty() && QFileInfo::exists(c.keptFile);
     if (!kept) consoles_.remove_if([&c](const Console& other) { return &other == &c; });
     return made || kept;
@@ -1209,9 +1257,16 @@ void ConsoleStore::Kept::keep(ConsoleStore& store, Console& console, const Conso
     }
     if (console.keptFile.isEmpty())
         console.keptFile = folder + QStringLiteral("/kept-%1-%2.json").arg(kept.token).arg(++kept.files);
-    if (!writeKept(console.keptFile, console.saved, mine))
-        platform::logOnce(QStringLiteral("console-kept"),
-                          QStringLiteral("Tovrika console: cannot write %1").arg(console.keptFile));
+    const QString path = console.keptFile;
+    const quint64 turn = kept.turns->ask(path);
+    // The states' copies share their data with the console's; the writer only reads them.
+    kept.writer.start([path, turn, turns = kept.turns, gate = kept.gate, base = console.saved, mine] {
+        if (!turns->isLast(path, turn)) return; // a later write, or the removal, follows
+        if (gate) gate(path);
+        if (!writeKept(path, base, mine))
+            platform::logOnce(QStringLiteral("console-kept"),
+                              QStringLiteral("Tovrika console: cannot write %1").arg(path));
+    });
 }
 
 Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
@@ -1241,7 +1296,7 @@ Result<bool> ConsoleStore::saveLocked(Console& console, ConsoleState mine,
     }
     console.pending.reset();
     // Everything it kept is in the folder now.
-    if (!console.keptFile.isEmpty()) QFile::remove(std::exchange(console.keptFile, QString()));
+    Kept::remove(*this, console);
     stored_ = std::move(target);
     console.saved = std::move(mine);
     console.savedIds = std::move(chosenIds);

@@ -22,13 +22,15 @@
 // others saved under the lock and makes the kept saves on top of it. Meanwhile each console's kept
 // saves are also on disk, as "kept-TOKEN-N.json" (the state it started from and the state it saved
 // last), TOKEN being the store's own random name; the store holds "kept-TOKEN.lock" (flock) while
-// it lives. A copy that takes the folder's lock makes the kept saves whose writer's lock is free:
-// that writer ended (killed or closed while the lock was held), whatever its process id was. A link
-// (or anything but a regular file) under a writer's lock name is nobody's lock: it is moved aside.
-// The saves of all the copies that ended are made together, in one change, each at the cost of its
-// own size (those that did more than enter lines at the end go through the merge one by one). A
-// store made with Ended::readAside claims those files (holding their writers' locks) and reads them
-// on a worker thread; the change is then made on top of what the folder holds by then.
+// it lives. They are written, and removed once made, off the main thread in the order asked, and
+// that lock is let go after the removals. A copy that takes the folder's lock makes the kept saves
+// whose writer's lock is free: that writer ended (killed or closed while the lock was held),
+// whatever its process id was. A link (or anything but a regular file) under a writer's lock name
+// is nobody's lock: it is moved aside. The saves of all the copies that ended are made together, in
+// one change, each at the cost of its own size (those that did more than enter lines at the end go
+// through the merge one by one). A store made with Ended::readAside claims those files (holding
+// their writers' locks) and reads them on a worker thread; the change is then made on top of what
+// the folder holds by then.
 // The state is the newest snapshot that reads, then its journal and every later one in turn. A
 // snapshot only repeats what the journals before it say, so one that was never finished loses
 // nothing. A record without its line feed was cut short by a kill and is cut off. A record or a
@@ -121,7 +123,10 @@ public:
     // onEndedMerged. A store that closes first drops the worker's result: the files stay, their
     // locks free, for the next start.
     enum class Ended { madeInLoad, readAside };
-    explicit ConsoleStore(QString folder, Ended ended = Ended::madeInLoad);
+    // `keptWriteGate`: tests hold the kept files' writer there; it runs on the writer's thread before
+    // each write.
+    explicit ConsoleStore(QString folder, Ended ended = Ended::madeInLoad,
+                          std::function<void(const QString& path)> keptWriteGate = {});
     // Folds a journal that has records into a snapshot and waits for the writes. It never waits
     // for the lock: what it cannot save then stays in its kept files for the next copy.
     ~ConsoleStore();
@@ -188,7 +193,10 @@ public:
     // Nothing happens when the journal has no record yet, or when the state is larger than a
     // snapshot may be (the journal then goes on).
     void compact();
-    void waitForWrites();
+    // The writes asked so far are made: all, or only the kept files' (which never wait for another
+    // process), whose saves are then on disk.
+    enum class Writes { all, kept };
+    void waitForWrites(Writes which = Writes::all);
 
     qint64 journalBytes() const { return journalBytes_; }
     qint64 generation() const { return generation_; }

@@ -22,9 +22,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
@@ -1043,6 +1046,91 @@ TEST(ConsoleLock, ReturnAndClosingDoNotWaitForAnotherProcessAndKeepEveryLine) {
         EXPECT_FALSE(again->document.toPlainText().contains("in use by another process"));
         EXPECT_TRUE(QDir(folder).entryList({"kept-*"}).isEmpty());
     }
+}
+
+namespace {
+
+// Holds the console's kept-file writer in the write it starts, until the test opens it. A gate that
+// is never opened lets go by itself after a while and says so (a Return that ran it waited).
+struct KeptWriteGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int entered = 0;
+    bool timedOut = false;
+
+    std::function<void(const QString&)> hold() {
+        return [this](const QString&) {
+            std::unique_lock lock(mutex);
+            ++entered;
+            changed.notify_all();
+            if (!changed.wait_for(lock, std::chrono::seconds(20), [this] { return open; })) timedOut = true;
+        };
+    }
+    bool waitEntered(int n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return entered >= n; });
+    }
+    void letGo() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// While another process holds the console folder's lock, a Return keeps the console's lines in a
+// file beside the folder's: that write is made off the Return, which answers while the disk is
+// slow. A write still under way when the lock frees and the lines go into the folder (the kept file
+// removed) does not bring the file back after its removal, nor does a later one queued behind it:
+// the next start would enter those lines again.
+TEST(ConsoleLock, KeptLinesAreWrittenOffTheReturnAndNoneComesBackOnceMade) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("console");
+    SimDefaults defaults;
+    {
+        std::shared_ptr<ConsoleStore> store;
+        ScriptEvaluator evaluator;
+        ASSERT_TRUE(startConsole(folder, defaults, store, evaluator)->consoleSubmit("a1 = 1"));
+    }
+    KeptWriteGate gate;
+    auto store = std::make_shared<ConsoleStore>(folder, ConsoleStore::Ended::madeInLoad, gate.hold());
+    ScriptEvaluator evaluator;
+    auto ws = std::make_unique<ConsoleWorkspace>(defaults, evaluator, ConsolePlotImages::none(), store);
+    ws->restoreOnce();
+    // Opened on every way out, so the store's closing never waits for it.
+    const std::unique_ptr<KeptWriteGate, void (*)(KeptWriteGate*)> opener(
+        &gate, [](KeptWriteGate* g) { g->letGo(); });
+    LockHolder holder(folder + "/lock");
+    ASSERT_TRUE(holder.held);
+
+    ASSERT_TRUE(ws->consoleSubmit("a2 = 2"));
+    ASSERT_TRUE(gate.waitEntered(1)) << "the kept lines were never written";
+    EXPECT_FALSE(gate.timedOut) << "the Return waited for the kept file's write";
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*.json"}, QDir::Files).isEmpty())
+        << "written before the held write";
+    // Queued behind the write under way.
+    ASSERT_TRUE(ws->consoleSubmit("a3 = 3"));
+    EXPECT_FALSE(gate.timedOut) << "the Return waited for the kept file's write";
+
+    // The lock frees; the next Return takes it, and the kept lines go into the folder.
+    ASSERT_TRUE(holder.letGo());
+    ASSERT_TRUE(ws->consoleSubmit("a4 = 4"));
+    EXPECT_FALSE(store->lockProblem()) << "the freed lock was not taken";
+    gate.letGo();
+    store->waitForWrites(ConsoleStore::Writes::kept);
+    EXPECT_EQ(QDir(folder).entryList({"kept-*"}, QDir::Files).join(' ').toStdString(), "")
+        << "a write finished after the lines were made put their file back";
+
+    const QStringList lines{"a1 = 1", "a2 = 2", "a3 = 3", "a4 = 4"};
+    ws.reset();
+    store.reset();
+    ScriptEvaluator restarted;
+    auto again = startConsole(folder, defaults, store, restarted);
+    EXPECT_EQ(blockSources(again->document).join(" | ").toStdString(), lines.join(" | ").toStdString());
+    EXPECT_EQ(again->session.consoleHistory.join(" | ").toStdString(), lines.join(" | ").toStdString());
+    EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
 }
 
 // Two calculators, each in a sandbox of process ids of its own (where both are process 1), enter

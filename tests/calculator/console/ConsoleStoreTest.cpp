@@ -602,6 +602,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     for (const QString& name : QDir(folder).entryList({"journal-*", "snapshot-*"}, QDir::Files))
         EXPECT_FALSE(readAll(folder + u'/' + name).contains("a1 = 1")) << "written under another's lock";
     // Kept on disk beside them meanwhile, for the case this copy ends first.
+    store.waitForWrites(ConsoleStore::Writes::kept);
     const QStringList kept = QDir(folder).entryList({"kept-*.json"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(readAll(folder + u'/' + kept[0]).contains("a3 = 3"));
@@ -625,6 +626,7 @@ TEST_F(ConsoleStoreTest, AStartWhileAnotherCopyHoldsTheLockKeepsItsSavesUntilItF
     EXPECT_FALSE(store.lockProblem());
     EXPECT_EQ(sources(store.stored().log), (QStringList{"a = 0", "b = 7", "a1 = 1", "a2 = 2", "a3 = 3"}));
     EXPECT_EQ(sources(reopened(copy()).log), sources(store.stored().log));
+    store.waitForWrites(ConsoleStore::Writes::kept);
     EXPECT_TRUE(QDir(folder).entryList({"kept-*"}, QDir::Files).isEmpty());
 
     // Saves go on as usual.

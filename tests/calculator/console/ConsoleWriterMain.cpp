@@ -1,9 +1,9 @@
 // Test helper: a console in a process of its own that enters the lines it reads from its standard
 // input, one per turn of the event loop as Enter presses come, each as the input line enters it
 // (a formula block, every block evaluated again, the state saved), and prints "entered N" after
-// each. Its state is saved where the program saves it: a store folder and coalesced defaults. When
-// its standard input ends it quits, as the program does, once the lines read are entered.
-// It prints "pid N" first, N being its process id as it sees it.
+// each once its save is on disk. Its state is saved where the program saves it: a store folder and
+// coalesced defaults. When its standard input ends it quits, as the program does, once the lines
+// read are entered. It prints "pid N" first, N being its process id as it sees it.
 // Usage: tovrika_console_writer <store folder> <preferences folder> <journal bytes per snapshot>
 //        tovrika_console_writer --hold <lock file>
 //          takes the lock as a copy of the program does, prints "held", and keeps it until its
@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         const QString line = QString::fromUtf8(pending.left(end));
         pending.remove(0, end + 1);
         ws.consoleSubmit(line);
+        // What it keeps while another copy has the folder is written off this thread: on disk first.
+        store->waitForWrites(ConsoleStore::Writes::kept);
         std::printf("entered %d\n", ++entered);
         std::fflush(stdout);
         if (pending.contains('\n') || ended) {
