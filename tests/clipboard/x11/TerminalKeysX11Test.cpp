@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -482,10 +481,12 @@ std::vector<Typist::Stroke> usStrokes(const QString& text) {
     return strokes;
 }
 
-// Shell input with the English layout current, typed into a shell in the terminal from the server's
-// keyboard device and through XTest: the doubled marks of redirections and here-documents reach the
-// shell as typed, so it appends to the file it was told, with the here-document's text.
+// Shell input with the English layout current, typed with the server's repeat on into a shell in the
+// terminal from the server's keyboard device and through XTest with the first group locked around
+// each key, as xdotool types: the doubled marks of redirections and here-documents reach the shell
+// as typed, so it appends to the file it was told, with the here-document's text.
 TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) {
+    ASSERT_TRUE(autoRepeatOn(session->display()));
     terminal.setProcessEnvironment(environment());
     // The shell echoes each line it reads, with its prompts and complaints, into a file of its own.
     const QString lines = QDir(folder.path()).filePath(".lines");
@@ -502,25 +503,21 @@ TEST_F(TerminalKeysX11Test, DoubledMarksOfTheEnglishLayoutReachTheShellAsTyped) 
     const Device devices[] = {
         {"the keyboard device", "f",
          [&](const std::vector<Typist::Stroke>& strokes) { return type(strokes); }},
-        {"the XTEST device", "g",
-         [&](const std::vector<Typist::Stroke>& strokes) {
-             QProcess xdotool;
-             xdotool.setProcessEnvironment(environment());
-             xdotool.start("xdotool", xdotoolStrokes(strokes));
-             return xdotool.waitForStarted(60000) &&
-                    X11Session::waitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30) &&
-                    xdotool.exitCode() == 0;
-         }},
+        {"the XTEST device in the first group", "g",
+         [&](const std::vector<Typist::Stroke>& strokes) { return typeInFirstGroup(strokes); }},
     };
     auto shellRead = [&] {
         QFile file(lines);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
+    // The first keys typed as the terminal comes up can be lost even once the shell has prompted:
+    // an empty line (Return) until the shell has read one, so the lines below all reach it.
+    ASSERT_TRUE(X11Session::waitFor([&] {
+        return type(usStrokes("\n")) && X11Session::waitFor([&] { return shellRead().contains('\n'); }, 3);
+    })) << "the shell read no line; it read:\n"
+        << shellRead().toStdString();
     auto& backend = static_cast<platform::x11::X11EventTaps&>(installed->services.eventTaps);
     platform::InputSources& sources = installed->services.inputSources;
-    // The desktop is shared with the next tests: its keys repeat again afterwards.
-    setAutoRepeat(session->display(), false);
-    const auto repeatAgain = qScopeGuard([&] { setAutoRepeat(session->display(), true); });
     for (const Device& device : devices) {
         SCOPED_TRACE(device.name);
         ASSERT_TRUE(sources.select(sources.keyboardSources().at(0)));

@@ -89,7 +89,8 @@ public:
     // press and the group it found back after it, as xdotool does. A key tapped alone goes to the
     // server in one write with its release, the hold as the server's delay: a busy machine
     // stretches the pauses between keys, never a tap into the server's repeat. A key held across
-    // others (a Shift) goes out on its own, its wait kept by the server too.
+    // others (a Shift, or a letter still down as the next goes down) is pressed so too, and its
+    // release waits by the server's clock.
     void startInFirstGroup(std::vector<Stroke> strokes) {
         if (thread_.joinable()) thread_.join();
         done_ = false;
@@ -98,19 +99,22 @@ public:
             qint64 at = 0;
             for (size_t i = 0; i < strokes.size(); ++i) {
                 const Stroke& s = strokes[i];
-                const size_t up = tapEnd(strokes, i);
-                if (up == i) {
-                    post(s.keycode, s.down, quint32(std::max<qint64>(0, s.atMs - at)));
+                const qint64 wait = std::max<qint64>(0, s.atMs - at);
+                if (!s.down) {
+                    post(s.keycode, false, quint32(wait));
                 } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, s.atMs - at)));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                    // Locked even when the first group is current: another client may switch
+                    // the group between the look and the press.
                     const int group = lockedGroup();
-                    if (group != 0) lockGroup(0);
+                    lockGroup(0);
                     post(s.keycode, true, 0);
-                    if (group != 0) lockGroup(group);
+                    lockGroup(group);
+                    const size_t up = tapEnd(strokes, i);
                     for (size_t j = i + 1; j <= up; ++j)
                         post(strokes[j].keycode, strokes[j].down,
                              quint32(std::max<qint64>(0, strokes[j].atMs - strokes[j - 1].atMs)));
-                    i = up;
+                    i = std::max(i, up);
                 }
                 at = std::max(at, strokes[i].atMs);
                 xcb_flush(c_);
@@ -193,14 +197,24 @@ inline QStringList xdotoolStrokes(const std::vector<Typist::Stroke>& strokes) {
 }
 
 // The server repeats a key held past its delay; a loaded machine can stretch a stroke's hold that far
-// (xdotool or the typist's thread sleeping late), which no person typing at this pace would do. For
-// the test's own server only.
+// (xdotool sleeping late), which no person typing at this pace would do. For the test's own server
+// only.
 inline void setAutoRepeat(const QString& display, bool on) {
     xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
     const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
     xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &mode);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
+}
+
+// Whether the server repeats held keys, as a person's session has it.
+inline bool autoRepeatOn(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    auto* control = xcb_get_keyboard_control_reply(c, xcb_get_keyboard_control(c), nullptr);
+    const bool on = control && control->global_auto_repeat == XCB_AUTO_REPEAT_MODE_ON;
+    free(control);
+    xcb_disconnect(c);
+    return on;
 }
 
 // The server's locked modifiers (Caps Lock, Num Lock) as X11 modifier bits.
