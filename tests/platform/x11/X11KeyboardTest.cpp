@@ -783,11 +783,12 @@ TEST_F(X11KeyboardTest, QuickTypingComesOutAsMeant) {
 // follows. At the Return that ends each sentence a pair goes to Russian and a single letter stays.
 TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
     Typist typist(session.display());
-    ASSERT_TRUE(typist.ready());
+    Typist tool(session.display(), Typist::Device::XTest);
+    ASSERT_TRUE(typist.ready() && tool.ready());
     struct Device {
         const char* name;
         std::function<bool(const std::vector<Typist::Stroke>&)> type; // true once all is sent
-        bool layoutKnown; // xdotool types each key in the first group, so no layout is left behind
+        bool layoutKnown; // the tool types each key in the first group, so no layout is left behind
     };
     const Device devices[] = {
         {"the keyboard device",
@@ -796,8 +797,11 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
              return settle([&] { return typist.done(); }, 60);
          },
          true},
-        {"the XTEST device",
-         [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes), 60); },
+        {"the XTEST device in the first group",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             tool.startInFirstGroup(strokes);
+             return settle([&] { return tool.done(); }, 60);
+         },
          false},
     };
     struct Sentence {
@@ -824,7 +828,6 @@ TEST_F(X11KeyboardTest, ShortWordsAfterEnglishComeOutAsMeantFromEveryDevice) {
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    test::setAutoRepeat(session.display(), false);
     startTap(true);
     for (const Device& device : devices) {
         int words = 0, exact = 0;
