@@ -803,12 +803,22 @@ bool keepDown(bool userHolds, quint8 code, const std::vector<quint8>& lifted,
     return true;
 }
 
+// True when the user still holds `code`: down as read, and no release of it caught by a grab and
+// held back since. Kept down for them past such a release, our press would stay down until that
+// release is replayed, and an input tool's next press of the key on the XTEST device be dropped.
+template <class HeldKeys> bool stillHeld(const std::set<quint8>& down, const HeldKeys& held, quint8 code) {
+    if (!down.count(code)) return false;
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (it->keycode == code) return it->down;
+    return true;
+}
+
 } // namespace
 
 void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 userData, int group) {
     if (down && !modifierKey(code)) {
         sendHeldPress();
-        heldPress_ = HeldPress{code, flags, userData, group, userDown_.count(code) > 0};
+        heldPress_ = HeldPress{code, flags, userData, group, stillHeld(userDown_, held_, code)};
         return;
     }
     if (!down && heldPress_ && heldPress_->code == code) {
@@ -817,7 +827,7 @@ void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 user
         const HeldPress press = *heldPress_;
         heldPress_.reset();
         // A release of the user's read since the press was asked for leaves nobody holding the key.
-        const bool userHolds = press.userHolds && userDown_.count(code);
+        const bool userHolds = press.userHolds && stillHeld(userDown_, held_, code);
         postKey(code, press.flags, true, press.userData, false, press.group);
         if (keepDown(userHolds, code, lifted_, pressedAround_, replayedDown_)) return;
         postKey(code, flags, false, userData);
@@ -832,7 +842,7 @@ void X11EventTaps::sendHeldPress() {
     if (!heldPress_) return;
     const HeldPress press = *heldPress_;
     heldPress_.reset();
-    const bool userHolds = press.userHolds && userDown_.count(press.code);
+    const bool userHolds = press.userHolds && stillHeld(userDown_, held_, press.code);
     postKey(press.code, press.flags, true, press.userData, false, press.group);
     if (keepDown(userHolds, press.code, lifted_, pressedAround_, replayedDown_)) keptDown_.insert(press.code);
     x_->flush();

@@ -1433,7 +1433,8 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
 // held so that it repeats after the retype). Nobody holds the key once the server has the release, so
 // our press goes up too and nothing is repeated into the window: when the release reaches the server
 // before our press and us only after it, with the user's keys held back meanwhile or not, and when we
-// read it between our press and our release; from either device.
+// read it between our press and our release, and when the hold's grab caught it before our keys (the
+// next press of the key is typed then, not swallowed by ours left down); from either device.
 TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
     Typist typist(session.display());
     ASSERT_TRUE(typist.ready());
@@ -1443,11 +1444,13 @@ TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
     constexpr quint8 space = 65;
     const quint16 spaceKey = *virtualKeyCodeForX11(space);
     int userDowns = 0, userUps = 0; // the user's Space as the taps see it
+    int ourUps = 0;                 // the echoes of our releases of it
     const auto seen = backend.createTap(
         eventMaskBit(EventType::KeyDown) | eventMaskBit(EventType::KeyUp),
         [&](Event& e) {
             if (e.keyCode() == spaceKey && e.sourceUserData() == 0)
                 ++(e.type() == EventType::KeyDown ? userDowns : userUps);
+            if (e.keyCode() == spaceKey && e.sourceUserData() == 7 && e.type() == EventType::KeyUp) ++ourUps;
             return true;
         },
         true);
@@ -1461,11 +1464,13 @@ TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
         const char* name;
         bool heldBack;    // the user's keys are held back around our keys
         bool readBetween; // we read the release after our press was asked for, before its release
+        bool caughtFirst; // the hold's grab took the release before our keys, and another tap follows
     };
     const Case cases[] = {
-        {"read after our keys", false, false},
-        {"read after our keys, held back", true, false},
-        {"read between our press and release", false, true},
+        {"read after our keys", false, false, false},
+        {"read after our keys, held back", true, false, false},
+        {"read between our press and release", false, true, false},
+        {"caught by the hold before our keys", true, false, true},
     };
     for (const KeyDevice& device : keyDevices(typist, tool))
         for (const Case& c : cases) {
@@ -1480,6 +1485,17 @@ TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
                 device.key(space, false);
                 ASSERT_TRUE(settle([&] { return userUps > upsBefore; }, 10));
                 post(false);
+            } else if (c.caughtFirst) {
+                const int heldBefore = backend.keysHeldBack();
+                device.key(space, false);
+                ASSERT_TRUE(settle([&] { return backend.keysHeldBack() > heldBefore; }, 10));
+                const int ourUpsBefore = ourUps;
+                post(true);
+                post(false);
+                // Our Space goes up at once, and the server has it before the next tap.
+                EXPECT_TRUE(settle([&] { return ourUps > ourUpsBefore; }, 10));
+                device.key(space, true);
+                device.key(space, false);
             } else {
                 // Handled by the server, not read yet: our press and release go out before it is.
                 device.key(space, false);
@@ -1488,8 +1504,9 @@ TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
             }
             if (c.heldBack) backend.releaseKeys();
             EXPECT_TRUE(settle([&] { return userUps > upsBefore && !backend.holding(); }, 10));
-            // The user's Space and ours have reached the window before the next case clears it.
-            EXPECT_TRUE(settle([&] { return readWindow(), text.size() >= 2; }, 10)) << text.size();
+            // The user's Spaces and ours have reached the window before the next case clears it.
+            const qsizetype spaces = c.caughtFirst ? 3 : 2;
+            EXPECT_TRUE(settle([&] { return readWindow(), text.size() >= spaces; }, 10)) << text.size();
             QList<int> down;
             EXPECT_TRUE(
                 X11Session::waitFor([&] { return (down = keysDown(session.display())).isEmpty(); }, 5))
