@@ -37,10 +37,10 @@ constexpr LayoutName knownLayouts[] = {
 // Posted keys whose echo has not come back are forgotten after this many.
 constexpr std::size_t maxPostedPending = 256;
 
-// Forgets the posts the server handled before a key of the XTEST device whose event carries
-// `sequence`, without an echo: a release of a key that was up, a press of one that was down. The
-// server handles a post at once and the keys of one device in order, so the echo of each came
-// before. Waiting, one would be taken for a later key of the same code, and that key (an input
+// Forgets the posts the server had read before it handled a key of the XTEST device whose event
+// carries `sequence`. The server handles a post at once and the keys of one device in order, so the
+// echo of each came before: one still queued got none (the server drops a press of a modifier that
+// is down). Waiting, it would be taken for a later key of the same code, and that key (an input
 // tool's release of Alt) lost.
 template <class Posts> void dropUnechoed(Posts& posted, quint32 sequence) {
     while (!posted.empty() && qint32(sequence - posted.front().sequence) > 0)
@@ -678,11 +678,11 @@ void X11EventTaps::setExclusiveKeys(const QList<KeyCombination>& keys) {
 
 void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool internal) {
     xcb_connection_t* c = x_->connection();
-    // The XTEST device carries other programs' posts as well as ours: held back during a hold, or
-    // grabbed by another program's line key until it goes up, it is let go around each of ours.
-    // The server may handle another client's requests between two of ours, so it is held while
-    // the device is let go: an input tool's key would reach the program in the middle of ours.
-    // Our own line keys must not activate the grab.
+    // The XTEST device carries other programs' posts as well as ours: the hold's grab of it is let
+    // go for each of ours and taken again after, with the server held meanwhile, since it may
+    // handle another client's requests between two of ours: an input tool's key would reach the
+    // program in the middle of ours. The grab another program's line key activated is let go for
+    // good. Our own line keys must not activate that grab.
     const bool regrab = grabbed_.contains(keyboards_.xtest());
     // A handover and the post after it go out together, so that no key of the user's comes between.
     const bool hold = regrab || keyboards_.followsKeyboard();
@@ -694,7 +694,8 @@ void X11EventTaps::fakeKey(quint8 keycode, bool down, qint64 userData, bool inte
     if (down && (userDown_.count(keycode) || postedDown_.count(keycode) || xtestDown_.count(keycode))) {
         // The server drops a press of a key that is down (the user still holds the Space that
         // ended the word, another program's XTest press was held back): up first, then the press
-        // counts. The user's own release comes later and the server drops it.
+        // counts. The user's own release comes later: on the XTEST device it lets go of our press,
+        // from a keyboard we let go of it once we read the release (keptFromTaps).
         const quint32 sequence =
             xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0).sequence;
         posted_.push_back({keycode, false, 0, true, true, false, sequence});
@@ -802,12 +803,22 @@ bool keepDown(bool userHolds, quint8 code, const std::vector<quint8>& lifted,
     return true;
 }
 
+// True when the user still holds `code`: down as read, and no release of it caught by a grab and
+// held back since. Kept down for them past such a release, our press would stay down until that
+// release is replayed, and an input tool's next press of the key on the XTEST device be dropped.
+template <class HeldKeys> bool stillHeld(const std::set<quint8>& down, const HeldKeys& held, quint8 code) {
+    if (!down.count(code)) return false;
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (it->keycode == code) return it->down;
+    return true;
+}
+
 } // namespace
 
 void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 userData, int group) {
     if (down && !modifierKey(code)) {
         sendHeldPress();
-        heldPress_ = HeldPress{code, flags, userData, group, userDown_.count(code) > 0};
+        heldPress_ = HeldPress{code, flags, userData, group, stillHeld(userDown_, held_, code)};
         return;
     }
     if (!down && heldPress_ && heldPress_->code == code) {
@@ -815,8 +826,10 @@ void X11EventTaps::postOwnKey(quint8 code, quint64 flags, bool down, qint64 user
         // round trip of ours between them that a busy machine could stretch.
         const HeldPress press = *heldPress_;
         heldPress_.reset();
+        // A release of the user's read since the press was asked for leaves nobody holding the key.
+        const bool userHolds = press.userHolds && stillHeld(userDown_, held_, code);
         postKey(code, press.flags, true, press.userData, false, press.group);
-        if (keepDown(press.userHolds, code, lifted_, pressedAround_, replayedDown_)) return;
+        if (keepDown(userHolds, code, lifted_, pressedAround_, replayedDown_)) return;
         postKey(code, flags, false, userData);
         return;
     }
@@ -829,9 +842,9 @@ void X11EventTaps::sendHeldPress() {
     if (!heldPress_) return;
     const HeldPress press = *heldPress_;
     heldPress_.reset();
+    const bool userHolds = press.userHolds && stillHeld(userDown_, held_, press.code);
     postKey(press.code, press.flags, true, press.userData, false, press.group);
-    if (keepDown(press.userHolds, press.code, lifted_, pressedAround_, replayedDown_))
-        keptDown_.insert(press.code);
+    if (keepDown(userHolds, press.code, lifted_, pressedAround_, replayedDown_)) keptDown_.insert(press.code);
     x_->flush();
 }
 
@@ -1173,7 +1186,7 @@ void X11EventTaps::handle(const xcb_generic_event_t* event) {
             dropUnechoed(posted_, key->full_sequence);
             // Another program's XTest key, held back or a line key grabbed by its press. Ours
             // are let through, but one that the grab took all the same is posted again.
-            const Posted own = takeGrabbedPosted(quint8(key->detail), down);
+            const Posted own = takeGrabbedPosted(quint8(key->detail), down, key->full_sequence);
             if (own.userData != 0 || own.internal) {
                 fakeKey(own.keycode, own.down, own.userData, own.internal);
                 x_->flush();
@@ -1258,14 +1271,15 @@ X11EventTaps::Posted X11EventTaps::takePosted(quint8 keycode, bool down, quint16
     return found;
 }
 
-X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down) {
+X11EventTaps::Posted X11EventTaps::takeGrabbedPosted(quint8 keycode, bool down, quint32 sequence) {
     // A grab takes only keys that come while we are not posting, so ours rarely; it is ours only
-    // when it is the next of ours for that key. Another program's release of a key that it holds
-    // and that we let go before our own press of it (a clearing release) is not: it matches
-    // that release in code and direction, and taken for ours it would be posted again and our
-    // echoes that follow would be read as the user's keys.
+    // when it is the next of ours for that key, and the server had read that post (takePosted).
+    // Another program's release of a key that it holds and that we let go before our own press of
+    // it (a clearing release) is not: it matches that release in code and direction, and taken
+    // for ours it would be posted again and our echoes that follow would be read as the user's
+    // keys.
     Posted found{keycode, down, 0, false};
-    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+    for (auto it = posted_.begin(); it != posted_.end() && qint32(sequence - it->sequence) >= 0; ++it) {
         if (it->keycode != keycode) continue;
         if (it->down != down || it->clearing) return found;
         found = *it;

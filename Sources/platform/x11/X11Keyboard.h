@@ -236,7 +236,7 @@ private:
     // `sequence`: as for rawKey; a post the server had not read by then is not it.
     Posted takePosted(quint8 keycode, bool down, quint16 sourceDevice, quint32 sequence);
     // The same for a key of the XTEST device that a grab took; userData 0 when it is not ours.
-    Posted takeGrabbedPosted(quint8 keycode, bool down);
+    Posted takeGrabbedPosted(quint8 keycode, bool down, quint32 sequence);
     // Notes a key of the user's; true when the taps do not see it now (held back or grabbed again).
     // `sequence`: as for rawKey.
     bool keptFromTaps(quint8 keycode, bool down, bool repeat, quint16 sourceDevice, quint32 sequence);

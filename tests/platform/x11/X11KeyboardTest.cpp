@@ -993,6 +993,35 @@ TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
     EXPECT_EQ(backspaces.join(' ').toStdString(), "");
 }
 
+// Keys of an input tool's that the hold's grab took before the server read our posts of the same keys,
+// and that we read only after them, are not taken for ours: they are typed after ours, and none of our
+// echoes is read as a key of the user's and taken back.
+TEST_F(X11KeyboardTest, KeysTheGrabTookBeforeOurPostsOfThemAreNotTakenForOurs) {
+    startTap(false);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    InputTool tool(session.display());
+    ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+    const quint8 h = keycodeFor('h'), x = keycodeFor('x');
+    const qsizetype before = keyLines.size();
+    backend.holdKeys();
+    tool.key(h, true);
+    tool.key(h, false);
+    for (quint8 code : {h, x})
+        for (bool down : {true, false}) {
+            Event e = Event::keyboard(nullptr, *virtualKeyCodeForX11(code), down);
+            e.setIntegerValue(EventField::SourceUserData, 7);
+            backend.post(e);
+        }
+    ASSERT_TRUE(settle([&] { return readWindow(), text.size() >= 2; }, 10)) << text.toStdString();
+    backend.releaseKeys();
+    EXPECT_TRUE(settle([&] { return !backend.holding() && (readWindow(), text == "hxh"); }, 10))
+        << text.toStdString();
+    readWindow();
+    const QStringList backspaces =
+        keyLines.mid(before).filter(QRegularExpression("^" + QString::number(Qt::Key_Backspace) + ":"));
+    EXPECT_EQ(backspaces.join(' ').toStdString(), "");
+}
+
 // An input tool lets go of a key just before we post a chord on it (the paste of a staged file right
 // after the chord that asked for it): its release, which the server handled before our post but which
 // is read after it, is not taken for one of our keys. Our press of the key still reaches the taps as
@@ -1401,6 +1430,92 @@ TEST_F(X11KeyboardLinesTest, EveryKeyTheSuitePressesIsLetGo) {
         EXPECT_TRUE(settle([&] { return readWindow(), text.endsWith('1'); }, 10)) << text.toStdString();
         noKeyDown();
     }
+}
+
+// The user lets go of a key the suite is about to press again for them (the Space that ended a word,
+// held so that it repeats after the retype). Nobody holds the key once the server has the release, so
+// our press goes up too and nothing is repeated into the window: when the release reaches the server
+// before our press and us only after it, with the user's keys held back meanwhile or not, and when we
+// read it between our press and our release, and when the hold's grab caught it before our keys (the
+// next press of the key is typed then, not swallowed by ours left down); from either device.
+TEST_F(X11KeyboardLinesTest, AKeyLetGoJustBeforeTheSuitePressesItAgainIsLetGo) {
+    Typist typist(session.display());
+    ASSERT_TRUE(typist.ready());
+    InputTool tool(session.display());
+    test::setAutoRepeat(session.display(), true);
+    auto& backend = static_cast<x11::X11EventTaps&>(service<EventTaps>());
+    constexpr quint8 space = 65;
+    const quint16 spaceKey = *virtualKeyCodeForX11(space);
+    int userDowns = 0, userUps = 0; // the user's Space as the taps see it
+    int ourUps = 0;                 // the echoes of our releases of it
+    const auto seen = backend.createTap(
+        eventMaskBit(EventType::KeyDown) | eventMaskBit(EventType::KeyUp),
+        [&](Event& e) {
+            if (e.keyCode() == spaceKey && e.sourceUserData() == 0)
+                ++(e.type() == EventType::KeyDown ? userDowns : userUps);
+            if (e.keyCode() == spaceKey && e.sourceUserData() == 7 && e.type() == EventType::KeyUp) ++ourUps;
+            return true;
+        },
+        true);
+    ASSERT_TRUE(seen);
+    auto post = [&](bool down) {
+        Event e = Event::keyboard(nullptr, spaceKey, down);
+        e.setIntegerValue(EventField::SourceUserData, 7);
+        backend.post(e);
+    };
+    struct Case {
+        const char* name;
+        bool heldBack;    // the user's keys are held back around our keys
+        bool readBetween; // we read the release after our press was asked for, before its release
+        bool caughtFirst; // the hold's grab took the release before our keys, and another tap follows
+    };
+    const Case cases[] = {
+        {"read after our keys", false, false, false},
+        {"read after our keys, held back", true, false, false},
+        {"read between our press and release", false, true, false},
+        {"caught by the hold before our keys", true, false, true},
+    };
+    for (const KeyDevice& device : keyDevices(typist, tool))
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device.name) + ", " + c.name);
+            ASSERT_NO_FATAL_FAILURE(emptyLineInUs());
+            const int downsBefore = userDowns, upsBefore = userUps;
+            device.key(space, true);
+            ASSERT_TRUE(settle([&] { return userDowns > downsBefore; }, 10));
+            if (c.heldBack) backend.holdKeys();
+            if (c.readBetween) {
+                post(true);
+                device.key(space, false);
+                ASSERT_TRUE(settle([&] { return userUps > upsBefore; }, 10));
+                post(false);
+            } else if (c.caughtFirst) {
+                const int heldBefore = backend.keysHeldBack();
+                device.key(space, false);
+                ASSERT_TRUE(settle([&] { return backend.keysHeldBack() > heldBefore; }, 10));
+                const int ourUpsBefore = ourUps;
+                post(true);
+                post(false);
+                // Our Space goes up at once, and the server has it before the next tap.
+                EXPECT_TRUE(settle([&] { return ourUps > ourUpsBefore; }, 10));
+                device.key(space, true);
+                device.key(space, false);
+            } else {
+                // Handled by the server, not read yet: our press and release go out before it is.
+                device.key(space, false);
+                post(true);
+                post(false);
+            }
+            if (c.heldBack) backend.releaseKeys();
+            EXPECT_TRUE(settle([&] { return userUps > upsBefore && !backend.holding(); }, 10));
+            // The user's Spaces and ours have reached the window before the next case clears it.
+            const qsizetype spaces = c.caughtFirst ? 3 : 2;
+            EXPECT_TRUE(settle([&] { return readWindow(), text.size() >= spaces; }, 10)) << text.size();
+            QList<int> down;
+            EXPECT_TRUE(
+                X11Session::waitFor([&] { return (down = keysDown(session.display())).isEmpty(); }, 5))
+                << down.size() << " keys down, the first " << (down.isEmpty() ? 0 : down.first());
+        }
+    backend.removeTap(*seen);
 }
 
 // An input tool lets go of the Space that ended a word just as the retype's Space goes out, held down
