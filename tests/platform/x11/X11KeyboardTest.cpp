@@ -309,9 +309,22 @@ protected:
             if (i < got.size() && got[i] == want[i]) ++exact;
         return {exact, int(want.size())};
     }
+    // The window's lines for `key` since line `from`.
+    QStringList linesOf(Qt::Key key, qsizetype from = 0) const {
+        return keyLines.mid(from).filter(QRegularExpression("^" + QString::number(key) + ":"));
+    }
     int returnsSeen() {
         readWindow();
-        return int(keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Return) + ":")).size());
+        return int(linesOf(Qt::Key_Return).size());
+    }
+    // A press and a release of each key, posted as a retype posts its keys.
+    static void postAsOurs(x11::X11EventTaps& backend, std::initializer_list<quint8> codes) {
+        for (quint8 code : codes)
+            for (bool down : {true, false}) {
+                Event e = Event::keyboard(nullptr, *virtualKeyCodeForX11(code), down);
+                e.setIntegerValue(EventField::SourceUserData, 7);
+                backend.post(e);
+            }
     }
     void clearWindow() {
         const int before = clears;
@@ -602,8 +615,7 @@ TEST_F(X11KeyboardTest, ConvertHotkeyConvertsTheSelectedWord) {
     EXPECT_TRUE(textBecomes(QString::fromUtf8("привет"), 8)) << text.toStdString();
     EXPECT_EQ(current(), "xkb:ru");
     // The hotkey was grabbed: no backslash reached the window.
-    EXPECT_TRUE(
-        keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_Backslash) + ":")).isEmpty());
+    EXPECT_TRUE(linesOf(Qt::Key_Backslash).isEmpty());
 }
 
 TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
@@ -628,7 +640,7 @@ TEST_F(X11KeyboardTest, HotkeyOfTheTableFiresAndNeverReachesTheWindow) {
     EXPECT_TRUE(X11Session::waitFor(
         [&] {
             readWindow();
-            return keyLines.filter(QRegularExpression("^" + QString::number(Qt::Key_F) + ":")).size() > 0;
+            return !linesOf(Qt::Key_F).isEmpty();
         },
         60));
 }
@@ -976,21 +988,14 @@ TEST_F(X11KeyboardTest, ReleaseOfAKeyAnInputToolHoldsIsNotTakenForOurPost) {
     backend.holdKeys();
     tool.key(h, false);
     // Posted (as a retype posts) before the tool's release, which the grab took, has been read.
-    for (quint8 code : {h, x})
-        for (bool down : {true, false}) {
-            Event e = Event::keyboard(nullptr, *virtualKeyCodeForX11(code), down);
-            e.setIntegerValue(EventField::SourceUserData, 7);
-            backend.post(e);
-        }
+    postAsOurs(backend, {h, x});
     ASSERT_TRUE(settle([&] { return readWindow(), text.size() >= 3; }, 10)) << text.toStdString();
     backend.releaseKeys();
     EXPECT_TRUE(settle([&] { return !backend.holding() && (readWindow(), text == "hhx"); }, 10))
         << text.toStdString();
     // Nothing was taken back and typed again: our echoes were never read as keys of the user's.
     readWindow();
-    const QStringList backspaces =
-        keyLines.mid(before).filter(QRegularExpression("^" + QString::number(Qt::Key_Backspace) + ":"));
-    EXPECT_EQ(backspaces.join(' ').toStdString(), "");
+    EXPECT_EQ(linesOf(Qt::Key_Backspace, before).join(' ').toStdString(), "");
 }
 
 // Keys of an input tool's that the hold's grab took before the server read our posts of the same keys,
@@ -1006,20 +1011,13 @@ TEST_F(X11KeyboardTest, KeysTheGrabTookBeforeOurPostsOfThemAreNotTakenForOurs) {
     backend.holdKeys();
     tool.key(h, true);
     tool.key(h, false);
-    for (quint8 code : {h, x})
-        for (bool down : {true, false}) {
-            Event e = Event::keyboard(nullptr, *virtualKeyCodeForX11(code), down);
-            e.setIntegerValue(EventField::SourceUserData, 7);
-            backend.post(e);
-        }
+    postAsOurs(backend, {h, x});
     ASSERT_TRUE(settle([&] { return readWindow(), text.size() >= 2; }, 10)) << text.toStdString();
     backend.releaseKeys();
     EXPECT_TRUE(settle([&] { return !backend.holding() && (readWindow(), text == "hxh"); }, 10))
         << text.toStdString();
     readWindow();
-    const QStringList backspaces =
-        keyLines.mid(before).filter(QRegularExpression("^" + QString::number(Qt::Key_Backspace) + ":"));
-    EXPECT_EQ(backspaces.join(' ').toStdString(), "");
+    EXPECT_EQ(linesOf(Qt::Key_Backspace, before).join(' ').toStdString(), "");
 }
 
 // An input tool lets go of a key just before we post a chord on it (the paste of a staged file right
@@ -1786,9 +1784,7 @@ TEST_F(X11KeyboardTest, ChordsTheSuiteActsOnNeverReachTheWindow) {
                     ASSERT_TRUE(settle(
                         [&] {
                             readWindow();
-                            return keyLines.mid(before)
-                                       .filter(QRegularExpression("^" + QString::number(Qt::Key_F6) + ":"))
-                                       .size() == 1;
+                            return linesOf(Qt::Key_F6, before).size() == 1;
                         },
                         10));
                     QStringList reached;
