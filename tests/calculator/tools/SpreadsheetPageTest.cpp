@@ -215,10 +215,11 @@ TEST(SpreadsheetPage, FarRowsComputeAndAnEndedPageCanBeReopened) {
     EXPECT_EQ(seen.value("stoppedBefore"), QStringLiteral("hidden"));
     // Ended only once drawn, so the page did not stop on the workbook and Reopen shows it again.
     EXPECT_EQ(seen.value("drawn"), QStringLiteral("drawn"));
+    EXPECT_EQ(seen.value("keptBeforeEnd"), QStringLiteral("kept"));
     EXPECT_EQ(seen.value("stopped"), QStringLiteral("The spreadsheet page stopped working"));
     EXPECT_EQ(seen.value("viewAfterCrash"), QStringLiteral("hidden"));
     EXPECT_EQ(seen.value("stoppedAfterReopen"), QStringLiteral("hidden"));
-    EXPECT_EQ(seen.value("reopened"), computed);
+    EXPECT_EQ(seen.value("reopened"), computed) << seen.value("statusAfterReopen").toStdString();
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

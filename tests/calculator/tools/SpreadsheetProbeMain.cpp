@@ -520,6 +520,24 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     say("stoppedBefore", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
     // The page has drawn the workbook: ending now is not the workbook's doing.
     say("drawn", waitFor(view, showingMark, QStringLiteral("drawing")));
+    // And has kept it: its write to the database is made apart from the drawing, and a busy machine
+    // may not have made it yet. A page ended before that reopens with what was kept before.
+    const QString kept = QStringLiteral(
+        "(function () { var r = indexedDB.open('tovrika.spreadsheet'); window.__kept = 'asking';"
+        " r.onsuccess = function () { var tx = r.result.transaction('kept', 'readonly');"
+        "  var cells = tx.objectStore('kept').get('cells');"
+        "  tx.oncomplete = function () { window.__kept = cells.result ? 'kept' : 'not yet'; "
+        "r.result.close(); }; };"
+        " r.onerror = function () { window.__kept = 'not yet'; }; return 'asked'; })()");
+    QElapsedTimer keeping;
+    keeping.start();
+    QString keptNow;
+    do {
+        js(view, kept);
+        keptNow = waitFor(view, QStringLiteral("window.__kept"), QStringLiteral("asking"));
+        if (keptNow != QLatin1String("kept")) spin(100);
+    } while (keptNow != QLatin1String("kept") && keeping.elapsed() < 60000);
+    say("keptBeforeEnd", keptNow);
 
     const qint64 pid = view->page()->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) return 3;
@@ -537,6 +555,7 @@ int recover(CalculatorWindowController* c, ToolDialogs& dialogs, const QString& 
     say("stoppedAfterReopen", stopped->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
     waitFor(view, QStringLiteral("typeof window.spreadsheetData"), QStringLiteral("undefined"));
     say("reopened", waitFor(view, grid, QStringLiteral("[]")));
+    say("statusAfterReopen", js(view, statusText).toString());
     return 0;
 }
 
