@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -64,32 +65,40 @@ std::optional<qint64> FileLock::holder() const {
     // Not what the file says: any program may hold the lock, and a pid written into the file
     // outlives its writer. Lines read "1: FLOCK  ADVISORY  WRITE PID MAJ:MIN:INODE 0 EOF", in hex
     // but for the inode; waiters' lines carry "->" and hold nothing.
-    QFile table(QStringLiteral("/proc/locks"));
-    if (!table.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
                               QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
                               QByteArray::number(qulonglong(st.st_ino));
     const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
-    std::optional<qint64> exact, sameInode;
-    int sameInodes = 0;
-    // Read whole (the kernel gives no size): a busy machine's table has a few thousand lines.
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 6 || f[1] != "FLOCK") continue;
-        bool number = false;
-        const qint64 pid = f[4].toLongLong(&number);
-        if (!number || pid <= 0) continue;
-        if (f[5] == device) exact = pid;
-        // Some file systems show another device there than stat() does: the inode alone then,
-        // when only one flock has that number.
-        if (f[5].endsWith(inode)) {
-            sameInode = pid;
-            ++sameInodes;
+    // The kernel hands the table out a page per read and lets go of it in between: rows of locks
+    // dropped meanwhile shift the rest, and one reading can miss the holder's row while other
+    // programs take and drop locks. A missed row is looked for again; a row never shows up where
+    // it does not exist, so a later reading cannot name a wrong process.
+    constexpr int kReadings = 8;
+    for (int reading = 0; reading < kReadings; ++reading) {
+        QFile table(QStringLiteral("/proc/locks"));
+        if (!table.open(QIODevice::ReadOnly)) return std::nullopt;
+        std::optional<qint64> exact;
+        std::set<qint64> sameInode;
+        // Read whole (the kernel gives no size): a busy machine's table has a few thousand lines.
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() < 6 || f[1] != "FLOCK") continue;
+            bool number = false;
+            const qint64 pid = f[4].toLongLong(&number);
+            if (!number || pid <= 0) continue;
+            if (f[5] == device) exact = pid;
+            // Some file systems show another device there than stat() does: the inode alone then,
+            // when only one process holds a flock with that number.
+            if (f[5].endsWith(inode)) sameInode.insert(pid);
         }
+        const std::optional<qint64> pid = exact                   ? exact
+                                          : sameInode.size() == 1 ? std::optional<qint64>(*sameInode.begin())
+                                                                  : std::nullopt;
+        if (!pid) continue;
+        if (::kill(pid_t(*pid), 0) != 0 && errno != EPERM) return std::nullopt;
+        return pid;
     }
-    const std::optional<qint64> pid = exact ? exact : sameInodes == 1 ? sameInode : std::nullopt;
-    if (!pid || (::kill(pid_t(*pid), 0) != 0 && errno != EPERM)) return std::nullopt;
-    return pid;
+    return std::nullopt;
 }
 
 FileLock::~FileLock() {
