@@ -57,11 +57,9 @@ protected:
         tool = std::make_unique<Typist>(session->display(), Typist::Device::XTest);
         ASSERT_TRUE(person->ready() && tool->ready());
         startSuiteKeys(os);
-
-        // The server repeats a key held past its delay; a loaded machine can stretch the typists'
-        // strokes that far, which no person typing at this pace would do. Off before the program
-        // starts, so that it has heard every notice of it.
-        setAutoRepeat(session->display(), false);
+        // The typists' strokes keep their holds by the server's clock, so the repeat stays on as a
+        // person's session has it.
+        ASSERT_TRUE(autoRepeatOn(session->display()));
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", session->display());
@@ -71,21 +69,24 @@ protected:
         fileManager.start("pcmanfm-qt", {folder.path()});
         if (!fileManager.waitForStarted(60000)) GTEST_SKIP() << "no pcmanfm-qt";
         // Brought to the front once its window shows: a busy window manager may leave it behind.
+        QString window, front;
         ASSERT_TRUE(X11Session::waitFor(
             [&] {
-                const QString window = session
-                                           ->run("xdotool", {"search", "--onlyvisible", "--pid",
-                                                             QString::number(fileManager.processId())})
-                                           .split('\n')
-                                           .value(0)
-                                           .trimmed();
+                window = session
+                             ->run("xdotool", {"search", "--onlyvisible", "--pid",
+                                               QString::number(fileManager.processId())})
+                             .split('\n')
+                             .value(0)
+                             .trimmed();
                 if (window.isEmpty()) return false;
                 session->run("xdotool", {"windowactivate", window});
-                auto front = os.workspace.frontmostApplication();
-                return front && front->name.toLower().contains("pcmanfm");
+                const auto app = os.workspace.frontmostApplication();
+                front = app ? app->name : QStringLiteral("(none)");
+                return front.toLower().contains("pcmanfm");
             },
             120))
-            << "pcmanfm-qt never came to the front; "
+            << "pcmanfm-qt never came to the front; its window: " << window.toStdString()
+            << ", in front: " << front.toStdString() << "; "
             << (fileManager.state() == QProcess::NotRunning ? "it has ended: " : "it runs: ")
             << fileManager.readAll().toStdString();
         // Its location bar takes the keys from now on.

@@ -1111,11 +1111,12 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
     };
     const QString meant = lines.join('\n') + '\n';
     Typist typist(session.display());
-    ASSERT_TRUE(typist.ready());
+    Typist tool(session.display(), Typist::Device::XTest);
+    ASSERT_TRUE(typist.ready() && tool.ready());
     struct Device {
         const char* name;
         std::function<bool(const std::vector<Typist::Stroke>&)> type; // true once all is sent
-        // The layout left current; xdotool types each key code in the first group (it locks that
+        // The layout left current; the tool types each key code in the first group (it locks that
         // group around the key), so its English words are never switched and nothing is known.
         const char* layoutAfter;
     };
@@ -1126,13 +1127,16 @@ TEST_F(X11KeyboardLinesTest, WordsCorrectedAtReturnComeOutAsMeantFromEveryDevice
              return settle([&] { return typist.done(); }, 120);
          },
          "xkb:us"},
-        {"the XTEST device",
-         [&](const std::vector<Typist::Stroke>& strokes) { return xdotool(xdotoolStrokes(strokes), 120); },
+        {"the XTEST device in the first group",
+         [&](const std::vector<Typist::Stroke>& strokes) {
+             tool.startInFirstGroup(strokes);
+             return settle([&] { return tool.done(); }, 120);
+         },
          nullptr},
     };
     const quint32 seed = typingSeed();
     QRandomGenerator random(seed);
-    test::setAutoRepeat(session.display(), false);
+    test::setAutoRepeat(session.display(), true);
     startTap(true);
     for (const Device& device : devices) {
         SCOPED_TRACE(std::string(device.name) + ", seed " + std::to_string(seed));
